@@ -1,0 +1,326 @@
+// Objects, components and the published-property registry.
+#pragma once
+
+#include "Events.h"
+#include "SysUtils.h"
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace vcl {
+
+class TObject;
+class TPersistent;
+class TComponent;
+struct TClassInfo;
+
+// ---- Property values -----------------------------------------------------
+
+// An identifier as a stored form writes it: clBlack, bvRaised, True.
+struct TIdent {
+  std::string Name;
+  friend bool operator==(const TIdent&, const TIdent&) = default;
+};
+// The members of a set, by name: [fsBold].
+using TSetValue = std::vector<std::string>;
+// A property value in the form that stored descriptions use.
+using TPropValue = std::variant<std::int64_t, bool, std::string, TIdent, TSetValue>;
+
+enum class TTypeKind { Integer, Boolean, String, Enumeration, Set, Class, Method };
+
+// Names of an ordinal type: an enumeration's values, a set's members, or the
+// named constants of an integer type (clBlack for TColor, crDefault for TCursor).
+struct TTypeInfo {
+  std::string Name;
+  std::vector<std::pair<std::string, std::int64_t>> Idents;
+  std::optional<std::int64_t> IdentToInt(const std::string& ident) const;
+  std::optional<std::string> IntToIdent(std::int64_t value) const;
+};
+
+// One published property: its name, type and accessors.
+struct TPropInfo {
+  std::string Name;
+  std::string TypeName;
+  TTypeKind Kind = TTypeKind::Integer;
+  const TTypeInfo* Type = nullptr; // names for Enumeration, Set and named Integer values
+  std::int64_t MinValue = INT64_MIN;
+  std::int64_t MaxValue = INT64_MAX;
+  std::function<TPropValue(TObject&)> Get;                 // all but Class and Method
+  std::function<void(TObject&, const TPropValue&)> Set;    // all but Class and Method
+  std::function<TPersistent*(TObject&)> GetObject;         // Class
+  std::function<void(TObject&, const std::any&)> SetEvent; // Method: a TMethod<...>
+  std::function<bool(TObject&)> IsStored;                  // empty: always stored
+  std::optional<TPropValue> Default;                       // a stored form leaves it out
+};
+
+// A published method of a form class, bound to an instance on demand.
+struct TMethodInfo {
+  std::string Name;
+  std::function<std::any(TObject&)> Bind; // gives the TMethod<...> for that object
+};
+
+// A published field of a form class: the reader stores the component named so in it.
+struct TFieldInfo {
+  std::string Name;
+  std::function<bool(TObject&, TComponent*)> Set; // false when the component's class does not fit
+};
+
+// What the registry knows about a class.
+struct TClassInfo {
+  std::string Name;
+  const TClassInfo* Parent = nullptr;
+  std::vector<TPropInfo> Props;                   // declared here, in declared order
+  std::vector<TMethodInfo> Methods;               // published methods, in declared order
+  std::vector<TFieldInfo> Fields;                 // published fields, in declared order
+  std::function<TComponent*(TComponent*)> Create; // empty for abstract classes
+
+  bool InheritsFrom(const TClassInfo& other) const;
+  // Every published property, the ancestors' first.
+  std::vector<const TPropInfo*> AllProps() const;
+  const TPropInfo* FindProp(const std::string& name) const;
+  const TMethodInfo* FindMethod(const std::string& name) const;
+  const TFieldInfo* FindField(const std::string& name) const;
+};
+
+// The class registry that stored forms create components from.
+void RegisterClass(const TClassInfo& info);
+const TClassInfo* FindClass(const std::string& name);
+
+// ---- Objects -------------------------------------------------------------
+
+class TObject {
+public:
+  virtual ~TObject() = default;
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+
+  static const TClassInfo& StaticClass();
+  virtual const TClassInfo& ClassType() const { return StaticClass(); }
+  std::string ClassName() const { return ClassType().Name; }
+};
+
+class TPersistent : public TObject {
+public:
+  static const TClassInfo& StaticClass();
+  const TClassInfo& ClassType() const override { return StaticClass(); }
+  // Copies the published properties of `source`; EConvertError when the classes differ.
+  virtual void Assign(const TPersistent& source);
+};
+
+enum class TComponentStateFlag : unsigned { csLoading = 1, csDestroying = 2 };
+class TComponentState {
+public:
+  bool Contains(TComponentStateFlag f) const { return (FBits & unsigned(f)) != 0; }
+  void Include(TComponentStateFlag f) { FBits |= unsigned(f); }
+  void Exclude(TComponentStateFlag f) { FBits &= ~unsigned(f); }
+
+private:
+  unsigned FBits = 0;
+};
+using enum TComponentStateFlag;
+
+// A component owns the components created with it as owner and frees them with itself.
+class TComponent : public TPersistent {
+public:
+  explicit TComponent(TComponent* owner);
+  ~TComponent() override;
+
+  static const TClassInfo& StaticClass();
+  const TClassInfo& ClassType() const override { return StaticClass(); }
+
+  TComponent* Owner() const { return FOwner; }
+  int ComponentCount() const { return int(FComponents.size()); }
+  TComponent* Components(int index) const { return FComponents.at(std::size_t(index)); }
+  TComponent* FindComponent(const std::string& name) const;
+
+  const std::string& Name() const { return FName; }
+  void SetName(const std::string& name);
+  Integer Tag() const { return FTag; }
+  void SetTag(Integer tag) { FTag = tag; }
+
+  const TComponentState& ComponentState() const { return FComponentState; }
+  // Puts the component in its loading state; the form reader calls it before assigning.
+  void BeginLoading() { FComponentState.Include(csLoading); }
+  // Called after a stored form's properties have all been assigned; ends the loading state.
+  virtual void Loaded();
+
+private:
+  void InsertComponent(TComponent* child);
+  void RemoveComponent(TComponent* child);
+
+  TComponent* FOwner = nullptr;
+  std::vector<TComponent*> FComponents;
+  std::string FName;
+  Integer FTag = 0;
+  TComponentState FComponentState;
+};
+
+// ---- Registration helpers ------------------------------------------------
+
+namespace detail {
+template <typename T> struct MethodTraits;
+template <typename... A> struct MethodTraits<TMethod<void(A...)>> {
+  template <class C> using Member = void (C::*)(A...);
+};
+} // namespace detail
+
+// Builds a TClassInfo: properties and methods in declared order.
+template <class C> class TClassBuilder {
+public:
+  TClassBuilder(const std::string& name, const TClassInfo* parent) {
+    FInfo.Name = name;
+    FInfo.Parent = parent;
+  }
+
+  // Integer-like property (any integral type), optionally with named values.
+  template <typename T>
+  requires std::is_integral_v<T> &&(!std::is_same_v<T, bool>)TClassBuilder& Int(
+      const std::string& name, const std::string& typeName, T (C::*get)() const, void (C::*set)(T),
+      std::optional<std::int64_t> def = std::nullopt, const TTypeInfo* idents = nullptr) {
+    TPropInfo p = Base(name, typeName, TTypeKind::Integer);
+    p.Type = idents;
+    p.MinValue = std::int64_t(std::numeric_limits<T>::min());
+    p.MaxValue = std::int64_t(std::numeric_limits<T>::max());
+    p.Get = [get](TObject& o) { return TPropValue(std::int64_t((Self(o).*get)())); };
+    p.Set = [set](TObject& o, const TPropValue& v) {
+      (Self(o).*set)(T(std::get<std::int64_t>(v)));
+    };
+    if (def)
+      p.Default = TPropValue(*def);
+    return Add(std::move(p));
+  }
+
+  TClassBuilder& Bool(const std::string& name, bool (C::*get)() const, void (C::*set)(bool),
+                      std::optional<bool> def = std::nullopt) {
+    TPropInfo p = Base(name, "Boolean", TTypeKind::Boolean);
+    p.Get = [get](TObject& o) { return TPropValue((Self(o).*get)()); };
+    p.Set = [set](TObject& o, const TPropValue& v) { (Self(o).*set)(std::get<bool>(v)); };
+    if (def)
+      p.Default = TPropValue(*def);
+    return Add(std::move(p));
+  }
+
+  template <typename S> // S: std::string or a short string
+  TClassBuilder& Str(const std::string& name, const std::string& typeName, S (C::*get)() const,
+                     void (C::*set)(const std::string&)) {
+    TPropInfo p = Base(name, typeName, TTypeKind::String);
+    p.Get = [get](TObject& o) { return TPropValue(std::string((Self(o).*get)())); };
+    p.Set = [set](TObject& o, const TPropValue& v) { (Self(o).*set)(std::get<std::string>(v)); };
+    return Add(std::move(p));
+  }
+
+  template <typename E>
+  requires std::is_enum_v<E> TClassBuilder& Enum(const std::string& name, const TTypeInfo& type,
+                                                 E (C::*get)() const, void (C::*set)(E),
+                                                 std::optional<E> def = std::nullopt) {
+    TPropInfo p = Base(name, type.Name, TTypeKind::Enumeration);
+    p.Type = &type;
+    p.Get = [get, &type](TObject& o) {
+      return TPropValue(TIdent{type.IntToIdent(std::int64_t((Self(o).*get)())).value_or("")});
+    };
+    p.Set = [set, &type](TObject& o, const TPropValue& v) {
+      (Self(o).*set)(E(*type.IdentToInt(std::get<TIdent>(v).Name)));
+    };
+    if (def)
+      p.Default = TPropValue(TIdent{*type.IntToIdent(std::int64_t(*def))});
+    return Add(std::move(p));
+  }
+
+  // Set property stored as a bit mask over the members of `type`.
+  template <typename S>
+  TClassBuilder& Set(const std::string& name, const TTypeInfo& type, S (C::*get)() const,
+                     void (C::*set)(S)) {
+    TPropInfo p = Base(name, type.Name, TTypeKind::Set);
+    p.Type = &type;
+    p.Get = [get, &type](TObject& o) {
+      TSetValue members;
+      const auto bits = std::uint64_t((Self(o).*get)());
+      for (const auto& [ident, ord] : type.Idents)
+        if (bits & (std::uint64_t(1) << ord))
+          members.push_back(ident);
+      return TPropValue(members);
+    };
+    p.Set = [set, &type](TObject& o, const TPropValue& v) {
+      std::uint64_t bits = 0;
+      for (const auto& ident : std::get<TSetValue>(v))
+        bits |= std::uint64_t(1) << *type.IdentToInt(ident);
+      (Self(o).*set)(S(bits));
+    };
+    return Add(std::move(p));
+  }
+
+  // A sub-object property; a stored form assigns its own properties (Font.Name).
+  template <typename T, typename A>
+  TClassBuilder& Object(const std::string& name, const std::string& typeName, T* (C::*get)() const,
+                        void (C::*set)(A)) {
+    TPropInfo p = Base(name, typeName, TTypeKind::Class);
+    p.GetObject = [get](TObject& o) -> TPersistent* { return (Self(o).*get)(); };
+    (void)set; // the writer exists for code; stored forms go to the sub-object itself
+    return Add(std::move(p));
+  }
+
+  template <typename M>
+  TClassBuilder& Event(const std::string& name, const std::string& typeName, M (C::*get)() const,
+                       void (C::*set)(M)) {
+    TPropInfo p = Base(name, typeName, TTypeKind::Method);
+    (void)get;
+    p.SetEvent = [set](TObject& o, const std::any& m) { (Self(o).*set)(std::any_cast<M>(m)); };
+    return Add(std::move(p));
+  }
+
+  // A published method; M is the TMethod type it is bound as.
+  template <typename M, typename F> TClassBuilder& Method(const std::string& name, F member) {
+    FInfo.Methods.push_back({name, [member](TObject& o) { return std::any(M(&Self(o), member)); }});
+    return *this;
+  }
+
+  // A published field that holds a component of class T.
+  template <typename T> TClassBuilder& Field(const std::string& name, T* C::*field) {
+    FInfo.Fields.push_back({name, [field](TObject& o, TComponent* c) {
+                              T* typed = dynamic_cast<T*>(c);
+                              Self(o).*field = typed;
+                              return typed != nullptr;
+                            }});
+    return *this;
+  }
+
+  // Stored only while `stored` says so (Color while ParentColor is false).
+  TClassBuilder& StoredIf(std::function<bool(C&)> stored) {
+    FInfo.Props.back().IsStored = [stored](TObject& o) { return stored(Self(o)); };
+    return *this;
+  }
+
+  TClassBuilder& Creatable() {
+    FInfo.Create = [](TComponent* owner) -> TComponent* { return new C(owner); };
+    return *this;
+  }
+
+  TClassInfo Build() { return std::move(FInfo); }
+
+private:
+  static C& Self(TObject& o) { return static_cast<C&>(o); }
+  static TPropInfo Base(const std::string& name, const std::string& typeName, TTypeKind kind) {
+    TPropInfo p;
+    p.Name = name;
+    p.TypeName = typeName;
+    p.Kind = kind;
+    return p;
+  }
+  TClassBuilder& Add(TPropInfo p) {
+    FInfo.Props.push_back(std::move(p));
+    return *this;
+  }
+
+  TClassInfo FInfo;
+};
+
+} // namespace vcl

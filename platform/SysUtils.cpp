@@ -1,0 +1,159 @@
+#include "SysUtils.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <chrono>
+#include <cmath>
+#include <optional>
+
+namespace vcl {
+
+namespace {
+
+using namespace std::chrono;
+
+// 30 December 1899, day 0 of the serial dates.
+constexpr sys_days SerialEpoch = sys_days(year(1899) / December / 30);
+constexpr int FirstSerial = (sys_days(year(1) / January / 1) - SerialEpoch).count();
+constexpr int LastSerial = (sys_days(year(9999) / December / 31) - SerialEpoch).count();
+
+TClockFunc& ClockSlot() {
+  static TClockFunc clock;
+  return clock;
+}
+
+TDateTime RealNow() {
+  // The local wall-clock date and time (libstdc++ 12 has no time zones yet).
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDate d = now.date();
+  const double fraction = now.time().msecsSinceStartOfDay() / 86400000.0;
+  return EncodeDate(Word(d.year()), Word(d.month()), Word(d.day())) + fraction;
+}
+
+TFormatSettings ReadLocaleNames() {
+  // LC_TIME (then LC_ALL / LANG) decides, as for any date text of the user's.
+  const QLocale locale = QLocale::system();
+  TFormatSettings names;
+  for (int i = 0; i < 7; ++i) {
+    // Qt counts 1 = Monday .. 7 = Sunday; our table starts with Sunday.
+    const int qtDay = i == 0 ? 7 : i;
+    names.ShortDayNames[i] = locale.dayName(qtDay, QLocale::ShortFormat).toStdString();
+  }
+  for (int m = 0; m < 12; ++m)
+    names.ShortMonthNames[m] = locale.monthName(m + 1, QLocale::ShortFormat).toStdString();
+  return names;
+}
+
+std::optional<TFormatSettings>& FormatSlot() {
+  static std::optional<TFormatSettings> settings;
+  return settings;
+}
+
+// Bytes of the character that starts at text[i]; a broken sequence's lead byte stands alone.
+std::size_t Utf8CharSize(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const std::size_t len = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 1;
+  if (i + len > text.size())
+    return 1;
+  for (std::size_t k = 1; k < len; ++k)
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+      return 1;
+  return len;
+}
+
+} // namespace
+
+bool IsLeapYear(Word y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+Word MonthDays(Word month, Word y) {
+  static constexpr std::array<Word, 12> Lengths{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12)
+    return 0;
+  return month == 2 && IsLeapYear(y) ? 29 : Lengths[month - 1];
+}
+
+bool TryEncodeDate(Word y, Word month, Word day, TDateTime& date) {
+  if (y < MinYear || y > MaxYear || day < 1 || day > MonthDays(month, y))
+    return false;
+  const sys_days d = sys_days(year(y) / std::chrono::month(month) / std::chrono::day(day));
+  date = double((d - SerialEpoch).count());
+  return true;
+}
+
+TDateTime EncodeDate(Word y, Word month, Word day) {
+  TDateTime date = 0;
+  if (!TryEncodeDate(y, month, day, date))
+    throw EConvertError("Invalid argument to date encode");
+  return date;
+}
+
+void DecodeDate(TDateTime date, Word& y, Word& month, Word& day) {
+  y = month = day = 0;
+  if (!std::isfinite(date) || date < FirstSerial || date >= double(LastSerial) + 1.0)
+    return;
+  const int serial = int(std::trunc(date));
+  const year_month_day ymd{SerialEpoch + days(serial)};
+  y = Word(int(ymd.year()));
+  month = Word(unsigned(ymd.month()));
+  day = Word(unsigned(ymd.day()));
+}
+
+int DayOfWeek(TDateTime date) {
+  // 30 December 1899 was a Saturday.
+  const long long serial = (long long)std::trunc(date);
+  const long long k = ((serial + 6) % 7 + 7) % 7; // 0 = Sunday
+  return int(k) + 1;
+}
+
+TDateTime DateOf(TDateTime date) {
+  return std::trunc(date);
+}
+
+TDateTime Now() {
+  const TClockFunc& clock = ClockSlot();
+  return clock ? clock() : RealNow();
+}
+
+TClockFunc SetClock(TClockFunc clock) {
+  return std::exchange(ClockSlot(), std::move(clock));
+}
+
+std::string IntToStr(std::int64_t value) {
+  return std::to_string(value);
+}
+
+std::size_t Utf8Length(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size(); i += Utf8CharSize(text, i))
+    ++n;
+  return n;
+}
+
+std::string Utf8Left(std::string_view text, std::size_t count) {
+  std::size_t i = 0;
+  for (std::size_t n = 0; n < count && i < text.size(); ++n)
+    i += Utf8CharSize(text, i);
+  return std::string(text.substr(0, i));
+}
+
+const TFormatSettings& FormatSettings() {
+  auto& slot = FormatSlot();
+  if (!slot)
+    slot = ReadLocaleNames();
+  return *slot;
+}
+
+TFormatSettings SetFormatSettings(const TFormatSettings& settings) {
+  TFormatSettings previous = FormatSettings();
+  FormatSlot() = settings;
+  return previous;
+}
+
+void ResetFormatSettings() {
+  FormatSlot() = ReadLocaleNames();
+}
+
+} // namespace vcl

@@ -1,0 +1,96 @@
+#include "SysUtils.h"
+
+#include <gtest/gtest.h>
+
+using namespace vcl;
+
+TEST(EncodeDate, KnownSerials) {
+  struct Case {
+    Word y, m, d;
+    double serial;
+  } cases[] = {
+      {1899, 12, 30, 0},    {1899, 12, 31, 1},  {1900, 1, 1, 2},         {1999, 2, 11, 36202},
+      {2000, 2, 29, 36585}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465}, {1600, 2, 29, -109512},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.serial) << c.y << '-' << c.m << '-' << c.d;
+    Word y, m, d;
+    DecodeDate(c.serial, y, m, d);
+    EXPECT_EQ(std::tuple(y, m, d), std::tuple(c.y, c.m, c.d));
+  }
+}
+
+TEST(EncodeDate, RefusesDatesThatDoNotExist) {
+  struct Case {
+    Word y, m, d;
+  } cases[] = {{0, 1, 1},     {10000, 1, 1}, {1999, 0, 1},  {1999, 13, 1}, {1999, 1, 0},
+               {1999, 2, 29}, {1900, 2, 29}, {1999, 4, 31}, {1999, 1, 32}};
+  for (const Case& c : cases) {
+    try {
+      EncodeDate(c.y, c.m, c.d);
+      ADD_FAILURE() << "accepted " << c.y << '-' << c.m << '-' << c.d;
+    } catch (const EConvertError& e) {
+      EXPECT_STREQ(e.what(), "Invalid argument to date encode");
+    }
+  }
+}
+
+TEST(DecodeDate, IgnoresTimeOfDayAndRangeEnds) {
+  Word y, m, d;
+  DecodeDate(36202.75, y, m, d);
+  EXPECT_EQ(std::tuple(y, m, d), std::tuple(Word(1999), Word(2), Word(11)));
+  DecodeDate(2958466, y, m, d); // the day after 31 December 9999
+  EXPECT_EQ(std::tuple(y, m, d), std::tuple(Word(0), Word(0), Word(0)));
+  DecodeDate(-693594, y, m, d); // the day before 1 January 1
+  EXPECT_EQ(y, 0);
+}
+
+TEST(DayOfWeek, SundayIsOne) {
+  EXPECT_EQ(DayOfWeek(EncodeDate(1899, 12, 30)), 7); // Saturday
+  EXPECT_EQ(DayOfWeek(EncodeDate(1999, 2, 1)), 2);   // Monday
+  EXPECT_EQ(DayOfWeek(EncodeDate(1999, 8, 1)), 1);   // Sunday
+  EXPECT_EQ(DayOfWeek(EncodeDate(1, 1, 1)), 2);      // Monday, proleptic Gregorian
+  EXPECT_EQ(DayOfWeek(EncodeDate(1999, 2, 11) + 0.9), 5);
+}
+
+TEST(Clock, SeamReplacesAndRestoresNow) {
+  auto previous = SetClock([] { return 36202.5; });
+  EXPECT_EQ(Now(), 36202.5);
+  SetClock(previous);
+  EXPECT_GT(Now(), 40000); // the real clock again
+}
+
+TEST(Text, IntToStr) {
+  EXPECT_EQ(IntToStr(0), "0");
+  EXPECT_EQ(IntToStr(1999), "1999");
+  EXPECT_EQ(IntToStr(-5), "-5");
+}
+
+TEST(Text, ShortStringsCutByCharacters) {
+  EXPECT_EQ(TShortString<2>("Mon").str(), "Mo");
+  EXPECT_EQ(TShortString<3>("mrt").str(), "mrt");
+  EXPECT_EQ(TShortString<3>("").str(), "");
+  // "fév." and "Вс": multi-byte characters are never split.
+  EXPECT_EQ(TShortString<3>("f\xC3\xA9v.").str(), "f\xC3\xA9v");
+  EXPECT_EQ(TShortString<2>("\xD0\x92\xD1\x81\xD0\xBA").str(), "\xD0\x92\xD1\x81");
+  EXPECT_EQ(Utf8Length("f\xC3\xA9v."), 4u);
+  // A broken sequence counts byte by byte.
+  EXPECT_EQ(TShortString<2>("\xC3"
+                            "ab")
+                .str(),
+            "\xC3"
+            "a");
+}
+
+TEST(Locale, SeamSuppliesNames) {
+  TFormatSettings nl;
+  nl.ShortDayNames = {"zo", "ma", "di", "wo", "do", "vr", "za"};
+  nl.ShortMonthNames = {"jan", "feb", "mrt", "apr", "mei", "jun",
+                        "jul", "aug", "sep", "okt", "nov", "dec"};
+  const TFormatSettings previous = SetFormatSettings(nl);
+  EXPECT_EQ(FormatSettings().ShortDayNames[1], "ma");
+  SetFormatSettings(previous);
+  ResetFormatSettings(); // C.UTF-8 in tests: English names
+  EXPECT_EQ(FormatSettings().ShortDayNames[0], "Sun");
+  EXPECT_EQ(FormatSettings().ShortMonthNames[11], "Dec");
+}
