@@ -1,0 +1,286 @@
+// The control's state: construction, properties, loading, sizing and hints.
+#include "Dayvane.h"
+
+#include "Dialogs.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace vcl;
+
+namespace {
+
+// Live controls, newest last: unhooking one that is not the newest relinks the chain.
+std::vector<TDayvane*>& LiveControls() {
+  static std::vector<TDayvane*> controls;
+  return controls;
+}
+
+} // namespace
+
+const TClassInfo& TDayvane::StaticClass() {
+  using D = TDayvane;
+  static const TClassInfo info =
+      TClassBuilder<D>("TDayvane", &TCustomPanel::StaticClass())
+          .Int<TColor>("TextColor", "TColor", &D::TextColor, &D::SetTextColor, std::nullopt,
+                       &ColorTypeInfo())
+          .Int<TColor>("SelectColor", "TColor", &D::SelectColor, &D::SetSelectColor, std::nullopt,
+                       &ColorTypeInfo())
+          .Int<TColor>("InversColor", "TColor", &D::InversColor, &D::SetInversColor, std::nullopt,
+                       &ColorTypeInfo())
+          .Int<TColor>("WeekendColor", "TColor", &D::WeekendColor, &D::SetWeekendColor,
+                       std::nullopt, &ColorTypeInfo())
+          .Object("NameofDays", "TNameofDays", &D::NameofDays, &D::SetNameofDays)
+          .Object("NameofMonths", "TNameofMonths", &D::NameofMonths, &D::SetNameofMonths)
+          .Object("YearStartAt", "TYearStartAt", &D::YearStartAt, &D::SetYearStartAt)
+          .Bool("ShowWeeks", &D::ShowWeeks, &D::SetShowWeeks)
+          .Int<Integer>("StartDay", "Integer", &D::StartDay, &D::SetStartDay)
+          .Bool("DayMode", &D::DayMode, &D::SetDayMode)
+          .Int<Word>("Day", "Word", &D::Day, &D::SetDay, 1)
+          .Int<Word>("Month", "Word", &D::Month, &D::SetMonth, 1)
+          .Int<Word>("Year", "Word", &D::Year, &D::SetYear, 1)
+          .Bool("MonthSelect", &D::MonthSelect, &D::SetMonthSelect)
+          .Enum<TPanelBevel>("BevelInner", PanelBevelTypeInfo(), &D::BevelInner, &D::SetBevelInner,
+                             bvNone)
+          .Enum<TPanelBevel>("BevelOuter", PanelBevelTypeInfo(), &D::BevelOuter, &D::SetBevelOuter,
+                             bvRaised)
+          .Int<TBevelWidth>("BevelWidth", "TBevelWidth", &D::BevelWidth, &D::SetBevelWidth, 1)
+          .Int<TBorderWidth>("BorderWidth", "TBorderWidth", &D::BorderWidth, &D::SetBorderWidth, 0)
+          .Enum<TBorderStyle>("BorderStyle", BorderStyleTypeInfo(), &D::BorderStyle,
+                              &D::SetBorderStyle, bsNone)
+          .Int<TColor>("Color", "TColor", &D::Color, &D::SetColor, clBtnFace, &ColorTypeInfo())
+          .StoredIf([](D& d) { return !d.ParentColor(); })
+          .Bool("ShowHint", &D::ShowHint, &D::SetShowHint)
+          .StoredIf([](D& d) { return !d.ParentShowHint(); })
+          .Bool("ParentShowHint", &D::ParentShowHint, &D::SetParentShowHint, true)
+          .Bool("EventHints", &D::EventHints, &D::SetEventHints)
+          .Event("OnDaySelect", "TNotifyEvent", &D::OnDaySelect, &D::SetOnDaySelect)
+          .Event("OnMonthSelect", "TNotifyEvent", &D::OnMonthSelect, &D::SetOnMonthSelect)
+          .Event("OnGetDateHint", "TGetDateEvent", &D::OnGetDateHint, &D::SetOnGetDateHint)
+          .Event("OnGetDateHintString", "TGetDateEventHint", &D::OnGetDateHintString,
+                 &D::SetOnGetDateHintString)
+          .Event("OnMonthChange", "TMonthChangeEvent", &D::OnMonthChange, &D::SetOnMonthChange)
+          .Event("OnDateChange", "TDateChangeEvent", &D::OnDateChange, &D::SetOnDateChange)
+          .Bool("TabStop", &D::TabStop, &D::SetTabStop, false)
+          .Int<Integer>("TabOrder", "TTabOrder", &D::TabOrder, &D::SetTabOrder, -1)
+          .Object("Font", "TFont", &D::Font, &D::SetFont)
+          .Creatable()
+          .Build();
+  return info;
+}
+
+TDayvane::TDayvane(TComponent* owner) : TCustomPanel(owner) {
+  FNameofDays = std::make_unique<TNameofDays>();
+  FNameofMonths = std::make_unique<TNameofMonths>();
+  FYearStartAt = std::make_unique<TYearStartAt>();
+  FDrawFont = std::make_unique<TFont>();
+  FMonthSelect = true;
+  FGridLeft = 0;
+  FGridTop = 16;
+  FViewDate = Now();
+  FDate = FViewDate;
+  SetDayMode(true);
+  ChangeMonth(0); // drops the time of day and builds the caption
+  FLeftArrowHot = FRightArrowHot = FCaptionHot = false;
+  SetBounds(Left(), Top(), 132, 135);
+  FSelectColor = clTeal;
+  FInversColor = clWhite;
+  FTextColor = clBlack;
+  FWeekendColor = clRed;
+  FStartDay = 7;
+  DecodeDate(FViewDate, FStreamYear, FStreamMonth, FStreamDay);
+  SetCaption("");
+  FChainShowHint = false;
+  FHintShown = false;
+  FPrevShowHint = Application()->OnShowHint();
+  FChainShowHint = bool(FPrevShowHint);
+  Application()->SetOnShowHint(TShowHintEvent(this, &TDayvane::ApplicationShowHint));
+  LiveControls().push_back(this);
+  FHintCol = -1;
+  FHintRow = -1;
+  FDrawFont->SetOnChange(TNotifyEvent(this, &TDayvane::FontChanged));
+}
+
+TDayvane::~TDayvane() {
+  FNameofDays.reset();
+  FNameofMonths.reset();
+  FYearStartAt.reset();
+  FDrawFont.reset();
+  UnhookHints();
+}
+
+void TDayvane::UnhookHints() {
+  std::erase(LiveControls(), this);
+  const TShowHintEvent mine(this, &TDayvane::ApplicationShowHint);
+  if (Application()->OnShowHint() == mine) {
+    Application()->SetOnShowHint(FPrevShowHint);
+    return;
+  }
+  // A control created after this one still chains to it: hand it our predecessor.
+  for (TDayvane* other : LiveControls())
+    if (other->FPrevShowHint == mine) {
+      other->FPrevShowHint = FPrevShowHint;
+      other->FChainShowHint = FChainShowHint;
+    }
+}
+
+void TDayvane::CreateParams(TCreateParams& params) {
+  TCustomPanel::CreateParams(params);
+}
+
+void TDayvane::Loaded() {
+  TCustomPanel::Loaded();
+  FDate = EncodeDate(FStreamYear, FStreamMonth, FStreamDay);
+  FViewDate = FDate;
+}
+
+// ---- Property writes -----------------------------------------------------
+
+void TDayvane::SetTextColor(TColor value) {
+  FTextColor = value;
+  Repaint();
+}
+
+void TDayvane::SetSelectColor(TColor value) {
+  FSelectColor = value;
+  Repaint();
+}
+
+void TDayvane::SetInversColor(TColor value) {
+  FInversColor = value;
+  Repaint();
+}
+
+void TDayvane::SetWeekendColor(TColor value) {
+  FWeekendColor = value;
+  Repaint();
+}
+
+// An empty reference is ignored: the control keeps its own objects either way.
+void TDayvane::SetNameofDays(const TNameofDays* value) {
+  if (!value)
+    return;
+  for (int day = 1; day <= 7; ++day)
+    FNameofDays->SetName(day, value->Name(day).str());
+  Repaint();
+}
+
+void TDayvane::SetNameofMonths(const TNameofMonths* value) {
+  if (!value)
+    return;
+  for (int month = 1; month <= 12; ++month)
+    FNameofMonths->SetName(month, value->Name(month).str());
+  Repaint();
+}
+
+void TDayvane::SetYearStartAt(const TYearStartAt* value) {
+  if (!value)
+    return;
+  FYearStartAt->SetStartDay(value->StartDay());
+  FYearStartAt->SetStartMonth(value->StartMonth());
+}
+
+Integer TDayvane::GridWidth() const {
+  return 7 * (Canvas()->TextWidth("99") + 6);
+}
+
+void TDayvane::SetShowWeeks(bool value) {
+  if (value) {
+    FGridLeft = 20;
+    SetWidth(GridWidth() + 30);
+  } else if (!ComponentState().Contains(csLoading)) {
+    FGridLeft = 0;
+    SetWidth(GridWidth() + 10);
+  }
+  FShowWeeks = value;
+  Repaint();
+}
+
+void TDayvane::SetStartDay(Integer value) {
+  FStartDay = std::clamp(value, 1, 7);
+  Repaint();
+}
+
+void TDayvane::SetDayMode(bool value) {
+  FDayMode = value;
+  Repaint();
+}
+
+void TDayvane::SetFont(const TFont* value) {
+  if (!value)
+    return;
+  FDrawFont->Assign(*value);
+  Canvas()->Font()->Assign(*FDrawFont);
+}
+
+void TDayvane::FontChanged(TObject*) {
+  Canvas()->Font()->Assign(*FDrawFont);
+  SetBounds(Left(), Top(), GridWidth() + FGridLeft + 10,
+            7 * (Canvas()->TextHeight("9") + 4) + FGridTop + 10);
+  Repaint();
+}
+
+// ---- Day, Month and Year -------------------------------------------------
+
+Word TDayvane::Day() const {
+  Word d, m, y;
+  GetDate(d, m, y);
+  return d;
+}
+
+Word TDayvane::Month() const {
+  Word d, m, y;
+  GetDate(d, m, y);
+  return m;
+}
+
+Word TDayvane::Year() const {
+  Word d, m, y;
+  GetDate(d, m, y);
+  return y;
+}
+
+void TDayvane::SetDay(Word value) {
+  WriteDatePart(value, FStreamMonth, FStreamYear, FStreamDay, value);
+}
+
+void TDayvane::SetMonth(Word value) {
+  WriteDatePart(FStreamDay, value, FStreamYear, FStreamMonth, value);
+}
+
+void TDayvane::SetYear(Word value) {
+  WriteDatePart(FStreamDay, FStreamMonth, value, FStreamYear, value);
+}
+
+void TDayvane::WriteDatePart(Word day, Word month, Word year, Word& streamField, Word value) {
+  TDateTime date;
+  if (!TryEncodeDate(year, month, day, date)) {
+    MessageDlg("Invalid date", mtError, {mbOK}, 0);
+    return;
+  }
+  // The date is accepted before SetDate repaints: a failure while painting is the
+  // painter's, not an invalid date, and must not leave the stream fields behind.
+  streamField = value;
+  SetDate(day, month, year);
+}
+
+// ---- Hints ---------------------------------------------------------------
+
+void TDayvane::ApplicationShowHint(std::string& hintStr, bool& canShow, THintInfo& hintInfo) {
+  if (hintInfo.HintControl == this && FEventHints) {
+    canShow = !FHintText.empty() && FHintCol != -1 && FHintRow != -1;
+    FHintShown = canShow;
+    if (canShow) {
+      hintStr = FHintText;
+      hintInfo.HintPos =
+          ClientToScreen({(FHintCol + 1) * FCellWidth, FHintRow * FCellHeight + FGridTop});
+    }
+  }
+  if (FChainShowHint && FPrevShowHint) {
+    try {
+      FPrevShowHint(hintStr, canShow, hintInfo);
+    } catch (const std::exception&) {
+      // The previous handler's failure must not stop the hint.
+    }
+  }
+}

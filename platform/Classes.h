@@ -218,10 +218,20 @@ public:
     return Add(std::move(p));
   }
 
+  // String property reached through functions (indexed storage such as name tables).
+  TClassBuilder& StrFn(const std::string& name, const std::string& typeName,
+                       std::function<std::string(C&)> get,
+                       std::function<void(C&, const std::string&)> set) {
+    TPropInfo p = Base(name, typeName, TTypeKind::String);
+    p.Get = [get](TObject& o) { return TPropValue(get(Self(o))); };
+    p.Set = [set](TObject& o, const TPropValue& v) { set(Self(o), std::get<std::string>(v)); };
+    return Add(std::move(p));
+  }
+
   template <typename E>
-  requires std::is_enum_v<E> TClassBuilder& Enum(const std::string& name, const TTypeInfo& type,
-                                                 E (C::*get)() const, void (C::*set)(E),
-                                                 std::optional<E> def = std::nullopt) {
+  requires std::is_enum_v<E> TClassBuilder&
+  Enum(const std::string& name, const TTypeInfo& type, E (C::*get)() const, void (C::*set)(E),
+       std::type_identity_t<std::optional<E>> def = std::nullopt) {
     TPropInfo p = Base(name, type.Name, TTypeKind::Enumeration);
     p.Type = &type;
     p.Get = [get, &type](TObject& o) {

@@ -73,12 +73,13 @@ std::string Utf8Left(std::string_view text, std::size_t count);
 template <std::size_t N> class TShortString {
 public:
   TShortString() = default;
-  TShortString(std::string_view text) : FText(Utf8Left(text, N)) {} // NOLINT: implicit by design
-  TShortString(const char* text) : TShortString(std::string_view(text)) {}        // NOLINT
-  TShortString(const std::string& text) : TShortString(std::string_view(text)) {} // NOLINT
+  explicit TShortString(std::string_view text) : FText(Utf8Left(text, N)) {}
+  TShortString& operator=(std::string_view text) {
+    FText = Utf8Left(text, N);
+    return *this;
+  }
 
   const std::string& str() const { return FText; }
-  operator const std::string&() const { return FText; } // NOLINT: reads like a string
   bool empty() const { return FText.empty(); }
   static constexpr std::size_t MaxLength = N;
 

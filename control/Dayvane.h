@@ -1,0 +1,179 @@
+// The Dayvane unit: a month-calendar panel with a day view (6 x 7 days under a
+// header with the month and two arrows) and a month view (the twelve months).
+#pragma once
+
+#include "DayvaneCalendar.h"
+#include "DayvaneNames.h"
+
+#include "ExtCtrls.h"
+#include "Forms.h"
+
+#include <memory>
+#include <string>
+
+using TDateChangeEvent =
+    vcl::TMethod<void(vcl::TObject* Sender, vcl::TDateTime origDate, vcl::TDateTime newDate)>;
+using TMonthChangeEvent = TDateChangeEvent;
+using TGetDateEvent = vcl::TMethod<void(vcl::TObject* Sender, vcl::TDateTime dt, bool& isEvent)>;
+using TGetDateEventHint = vcl::TMethod<void(vcl::TObject* Sender, vcl::TDateTime dt, bool& isEvent,
+                                            std::string& EventHint)>;
+
+class TDayvane : public vcl::TCustomPanel {
+public:
+  explicit TDayvane(vcl::TComponent* owner);
+  ~TDayvane() override;
+  static const vcl::TClassInfo& StaticClass();
+  const vcl::TClassInfo& ClassType() const override { return StaticClass(); }
+
+  // ---- Colours ----
+  vcl::TColor TextColor() const { return FTextColor; }
+  void SetTextColor(vcl::TColor value);
+  vcl::TColor SelectColor() const { return FSelectColor; }
+  void SetSelectColor(vcl::TColor value);
+  vcl::TColor InversColor() const { return FInversColor; }
+  void SetInversColor(vcl::TColor value);
+  vcl::TColor WeekendColor() const { return FWeekendColor; }
+  void SetWeekendColor(vcl::TColor value);
+
+  // ---- Names and year start: the control keeps its own objects; writes copy ----
+  TNameofDays* NameofDays() const { return FNameofDays.get(); }
+  void SetNameofDays(const TNameofDays* value);
+  TNameofMonths* NameofMonths() const { return FNameofMonths.get(); }
+  void SetNameofMonths(const TNameofMonths* value);
+  TYearStartAt* YearStartAt() const { return FYearStartAt.get(); }
+  void SetYearStartAt(const TYearStartAt* value);
+
+  // ---- Layout and view ----
+  bool ShowWeeks() const { return FShowWeeks; }
+  void SetShowWeeks(bool value);
+  // First weekday of a grid row, 1 = Monday .. 7 = Sunday; clamped into 1..7.
+  vcl::Integer StartDay() const { return FStartDay; }
+  void SetStartDay(vcl::Integer value);
+  // True: the day view; false: the month view. Leaves the caption as it is.
+  bool DayMode() const { return FDayMode; }
+  void SetDayMode(bool value);
+  bool MonthSelect() const { return FMonthSelect; }
+  void SetMonthSelect(bool value) { FMonthSelect = value; }
+  bool EventHints() const { return FEventHints; }
+  void SetEventHints(bool value) { FEventHints = value; }
+
+  // ---- The selected date ----
+  // Reads give the selected date's parts. A write combines its value with the parts
+  // last written through the other two (not with the selected date); a date that
+  // does not exist shows "Invalid date" and changes nothing.
+  vcl::Word Day() const;
+  void SetDay(vcl::Word value);
+  vcl::Word Month() const;
+  void SetMonth(vcl::Word value);
+  vcl::Word Year() const;
+  void SetYear(vcl::Word value);
+
+  // ---- Font: the calendar's own; a write copies it, and every change resizes ----
+  vcl::TFont* Font() const { return FDrawFont.get(); }
+  void SetFont(const vcl::TFont* value);
+
+  // ---- Events ----
+  vcl::TNotifyEvent OnDaySelect() const { return FOnDaySelect; }
+  void SetOnDaySelect(vcl::TNotifyEvent e) { FOnDaySelect = e; }
+  vcl::TNotifyEvent OnMonthSelect() const { return FOnMonthSelect; }
+  void SetOnMonthSelect(vcl::TNotifyEvent e) { FOnMonthSelect = e; }
+  TGetDateEvent OnGetDateHint() const { return FOnGetDateHint; }
+  void SetOnGetDateHint(TGetDateEvent e) { FOnGetDateHint = e; }
+  TGetDateEventHint OnGetDateHintString() const { return FOnGetDateHintString; }
+  void SetOnGetDateHintString(TGetDateEventHint e) { FOnGetDateHintString = e; }
+  TMonthChangeEvent OnMonthChange() const { return FOnMonthChange; }
+  void SetOnMonthChange(TMonthChangeEvent e) { FOnMonthChange = e; }
+  TDateChangeEvent OnDateChange() const { return FOnDateChange; }
+  void SetOnDateChange(TDateChangeEvent e) { FOnDateChange = e; }
+
+  void Loaded() override;
+
+protected:
+  void CreateParams(vcl::TCreateParams& params) override;
+  void Paint() override;
+
+private:
+  friend struct TDayvaneAccess; // tests look at the fields through it
+
+  // ---- Date state (DayvaneDates) ----
+  vcl::Word DaysInMonth(vcl::Word month, vcl::Word year) const;
+  int WeekOfYear(vcl::Word day, vcl::Word month, vcl::Word year) const;
+  int GridOffset(vcl::Word month, vcl::Word year) const;
+  dayvane::TGridCell DateToCell(vcl::TDateTime date) const;
+  void ChangeMonth(vcl::SmallInt delta);
+  void ChangeYear(vcl::SmallInt delta);
+  void SetDate(vcl::Word day, vcl::Word month, vcl::Word year);
+  void GetDate(vcl::Word& day, vcl::Word& month, vcl::Word& year) const;
+  void UpdateCaption(vcl::Word month, vcl::Word year);
+  void ToggleDayMode();
+  // Writes one part of the selected date (the Day, Month and Year writers).
+  void WriteDatePart(vcl::Word day, vcl::Word month, vcl::Word year, vcl::Word& streamField,
+                     vcl::Word value);
+
+  void FontChanged(vcl::TObject* sender);
+  // The width of seven day cells in the canvas's current font.
+  vcl::Integer GridWidth() const;
+
+  // ---- Painting (DayvanePaint) ----
+  void DrawCalendar();
+  void DrawLeftArrow();
+  void DrawRightArrow();
+  void DrawCaption();
+  void DrawDayView(vcl::Word year, vcl::Word month, vcl::Word selectedDay, vcl::Word todayYear,
+                   vcl::Word todayMonth, vcl::Word todayDay);
+  void DrawWeekNumbers(vcl::Word year, vcl::Word month);
+  void DrawSeparator(vcl::Integer left, vcl::Integer right);
+  void DrawMonthView(vcl::Word month);
+  void InvalidateCell(int col, int row);
+  // Grid geometry, shared by painting, invalidation, the mouse and the hints.
+  vcl::TPoint CellPoint(int col, int row) const; // top-right corner of the cell's text
+  vcl::TRect CellRect(int col, int row) const;   // what InvalidateCell repaints
+
+  // ---- Hints ----
+  void ApplicationShowHint(std::string& hintStr, bool& canShow, vcl::THintInfo& hintInfo);
+  void UnhookHints();
+
+  vcl::Integer FGridLeft = 0;
+  vcl::Integer FGridTop = 16;
+  vcl::TDateTime FDate = 0;
+  vcl::TDateTime FViewDate = 0;
+  vcl::TDateTime FSavedDate = 0;
+  bool FChainShowHint = false;
+  bool FHintShown = false;
+  vcl::Integer FHintCol = -1;
+  vcl::Integer FHintRow = -1;
+  vcl::Word FCellWidth = 0;
+  vcl::Word FCellHeight = 0;
+  vcl::Word FCaptionLeft = 0;
+  vcl::Word FCaptionRight = 0;
+  std::unique_ptr<vcl::TFont> FDrawFont;
+  vcl::Integer FDownX = 0;
+  vcl::Integer FDownY = 0;
+  bool FLeftArrowHot = false;
+  bool FRightArrowHot = false;
+  bool FCaptionHot = false;
+  vcl::TShortString<12> FCaptionText;
+  std::string FHintText;
+  bool FMonthSelect = true;
+  bool FEventHints = false;
+  std::unique_ptr<TYearStartAt> FYearStartAt;
+  std::unique_ptr<TNameofDays> FNameofDays;
+  std::unique_ptr<TNameofMonths> FNameofMonths;
+  vcl::TColor FTextColor = vcl::clBlack;
+  vcl::TColor FSelectColor = vcl::clTeal;
+  vcl::TColor FInversColor = vcl::clWhite;
+  vcl::TColor FWeekendColor = vcl::clRed;
+  bool FShowWeeks = false;
+  vcl::Integer FStartDay = 7;
+  vcl::Word FStreamDay = 0;
+  vcl::Word FStreamMonth = 0;
+  vcl::Word FStreamYear = 0;
+  bool FDayMode = true;
+  vcl::TNotifyEvent FOnDaySelect;
+  vcl::TNotifyEvent FOnMonthSelect;
+  TGetDateEvent FOnGetDateHint;
+  TGetDateEventHint FOnGetDateHintString;
+  vcl::TShowHintEvent FPrevShowHint;
+  TDateChangeEvent FOnDateChange;
+  TMonthChangeEvent FOnMonthChange;
+};

@@ -1,0 +1,95 @@
+#include "DayvaneCalendar.h"
+
+#include <array>
+#include <chrono>
+#include <cmath>
+
+namespace dayvane {
+
+namespace {
+
+// Serial day number of any proleptic Gregorian date, also outside years 1..9999.
+long long DayNumber(int year, unsigned month, unsigned day) {
+  using namespace std::chrono;
+  return sys_days(std::chrono::year(year) / std::chrono::month(month) / std::chrono::day(day))
+      .time_since_epoch()
+      .count();
+}
+
+// 0 = Monday .. 6 = Sunday.
+int MondayIndex(long long dayNumber) {
+  // Day 0 of the system clock, 1 January 1970, was a Thursday.
+  return int(((dayNumber + 3) % 7 + 7) % 7);
+}
+
+// The year start in `year`: startDay clamped to the length of startMonth there.
+int StartDayIn(int year, int startDay, int startMonth) {
+  const int last = vcl::MonthDays(Word(startMonth), Word(year < 0 ? 0 : year));
+  return startDay > last ? last : startDay;
+}
+
+} // namespace
+
+Word DaysInMonth(Word month, Word year) {
+  static constexpr std::array<Word, 12> Lengths{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month != 2)
+    return month >= 1 && month <= 12 ? Lengths[month - 1] : 0;
+  Word days = year % 4 == 0 ? 29 : 28;
+  if (year % 100 == 0)
+    days = 28;
+  if (year % 400 == 0)
+    days = 29;
+  return days;
+}
+
+int WeekOfYear(Word day, Word month, Word year, int startDay, int startMonth) {
+  const long long d = DayNumber(year, month, day);
+  int y = year;
+  if (month < startMonth || (month == startMonth && day < StartDayIn(y, startDay, startMonth)))
+    --y;
+  const long long s =
+      DayNumber(y, unsigned(startMonth), unsigned(StartDayIn(y, startDay, startMonth)));
+  // Counted from the Monday on or before the year start; a Sunday start is counted
+  // with the week after it (n = -1 there), so that week 1 has eight days.
+  const int w = (MondayIndex(s) + 1) % 7 + 1; // 1 = Sunday .. 7 = Saturday
+  const long long n = (d - s) + (w - 2);
+  return int(n / 7 + 1);
+}
+
+int GridOffset(Word month, Word year, int startDay) {
+  const int w = vcl::DayOfWeek(vcl::EncodeDate(year, month, 1));
+  int o = w - (startDay + 1);
+  if (o < 0)
+    o += 7;
+  return o;
+}
+
+TGridCell DateToCell(TDateTime date, int startDay) {
+  Word y, m, d;
+  vcl::DecodeDate(date, y, m, d);
+  if (y == 0)
+    return {};
+  const TDateTime first = vcl::EncodeDate(y, m, 1);
+  const int o = GridOffset(m, y, startDay);
+  const long long k = std::llrint(date - (first - o)); // halves to even
+  return {int(k % 7) + 1, int(k / 7) + 1};
+}
+
+TCellDay CellDay(int col, int row, Word month, Word year, int startDay) {
+  const int o = GridOffset(month, year, startDay);
+  const int n = col + 7 * (row - 1);
+  const int length = DaysInMonth(month, year);
+  if (n <= o) {
+    const Word pm = month == 1 ? 12 : Word(month - 1);
+    const Word py = month == 1 ? Word(year - 1) : year;
+    return {TCellKind::PreviousMonth, Word(DaysInMonth(pm, py) - o + n), pm, py};
+  }
+  if (n - o > length) {
+    const Word nm = month == 12 ? 1 : Word(month + 1);
+    const Word ny = month == 12 ? Word(year + 1) : year;
+    return {TCellKind::NextMonth, Word(n - o - length), nm, ny};
+  }
+  return {TCellKind::ShownMonth, Word(n - o), month, year};
+}
+
+} // namespace dayvane

@@ -1,0 +1,45 @@
+// Calendar arithmetic of the month grid, free of any control: plain numbers in,
+// plain numbers out. Weekdays of the grid count 1 = Monday .. 7 = Sunday.
+#pragma once
+
+#include "SysUtils.h"
+
+namespace dayvane {
+
+using vcl::TDateTime;
+using vcl::Word;
+
+// Days of a month (1..12): 28 or 29 for February by the Gregorian leap rule.
+Word DaysInMonth(Word month, Word year);
+
+// Week number (1..53) of an existing date. Weeks run Monday to Sunday; the week
+// holding the year start (startDay of startMonth) is week 1. A year start that a
+// year lacks (31 April, 29 February in a common year) falls on the month's last day.
+int WeekOfYear(Word day, Word month, Word year, int startDay, int startMonth);
+
+// Cells (0..6) in the first grid row before the 1st of the month, when the
+// grid's first column is weekday `startDay`.
+int GridOffset(Word month, Word year, int startDay);
+
+// A cell of the 7 x 6 month grid, both counted from 1.
+struct TGridCell {
+  int Col = 1;
+  int Row = 1;
+  friend bool operator==(const TGridCell&, const TGridCell&) = default;
+};
+
+// The cell of a date in the grid of its own month.
+TGridCell DateToCell(TDateTime date, int startDay);
+
+// What a cell of the shown month's grid holds.
+enum class TCellKind { PreviousMonth, ShownMonth, NextMonth };
+struct TCellDay {
+  TCellKind Kind = TCellKind::ShownMonth;
+  Word Day = 0;   // the number drawn in the cell
+  Word Month = 0; // month and year the day belongs to
+  Word Year = 0;
+};
+// The day in cell (col, row) of the grid of month/year.
+TCellDay CellDay(int col, int row, Word month, Word year, int startDay);
+
+} // namespace dayvane

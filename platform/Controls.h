@@ -1,0 +1,296 @@
+// Controls, windowed controls and self-painting controls.
+//
+// A windowed control gets its QWidget only when it first needs one (it is shown,
+// or its parent gets its window). Before that, Repaint and InvalidateRect do
+// nothing. One dispatcher turns Qt's events into the overridable hooks below
+// and catches every exception there, reporting it through the application.
+#pragma once
+
+#include "Graphics.h"
+
+#include <QImage>
+#include <QRegion>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace vcl {
+
+class TWinControl;
+
+// The window of a windowed control.
+using HWND = QWidget*;
+
+using TCursor = std::int16_t;
+inline constexpr TCursor crDefault = 0;
+const TTypeInfo& CursorTypeInfo();
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+using enum TMouseButton;
+
+enum class TShiftStateFlag : unsigned {
+  ssShift = 1,
+  ssAlt = 2,
+  ssCtrl = 4,
+  ssLeft = 8,
+  ssRight = 16,
+  ssMiddle = 32,
+  ssDouble = 64
+};
+using enum TShiftStateFlag;
+class TShiftState {
+public:
+  TShiftState() = default;
+  explicit TShiftState(unsigned bits) : FBits(bits) {}
+  bool Contains(TShiftStateFlag f) const { return (FBits & unsigned(f)) != 0; }
+  unsigned Bits() const { return FBits; }
+
+private:
+  unsigned FBits = 0;
+};
+
+// A key message: the message number, the virtual-key code and the handler's answer.
+struct TWMKey {
+  unsigned Msg = 0;
+  Word CharCode = 0;
+  std::int32_t KeyData = 0;
+  std::intptr_t Result = 0;
+};
+
+inline constexpr unsigned WM_KEYDOWN = 0x0100;
+inline constexpr unsigned CM_WANTSPECIALKEY = 0xB01E;
+
+inline constexpr Word VK_BACK = 8;
+inline constexpr Word VK_TAB = 9;
+inline constexpr Word VK_RETURN = 13;
+inline constexpr Word VK_ESCAPE = 27;
+inline constexpr Word VK_SPACE = 32;
+inline constexpr Word VK_PRIOR = 33;
+inline constexpr Word VK_NEXT = 34;
+inline constexpr Word VK_END = 35;
+inline constexpr Word VK_HOME = 36;
+inline constexpr Word VK_LEFT = 37;
+inline constexpr Word VK_UP = 38;
+inline constexpr Word VK_RIGHT = 39;
+inline constexpr Word VK_DOWN = 40;
+inline constexpr Word VK_DELETE = 46;
+
+// Window-creation parameters; kept for controls that adjust them.
+struct TCreateParams {
+  std::string Caption;
+  std::uint32_t Style = 0;
+  std::uint32_t ExStyle = 0;
+};
+
+// ---- TControl ------------------------------------------------------------
+
+class TControl : public TComponent {
+public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+  static const TClassInfo& StaticClass();
+  const TClassInfo& ClassType() const override { return StaticClass(); }
+
+  TWinControl* Parent() const { return FParent; }
+  virtual void SetParent(TWinControl* parent);
+
+  Integer Left() const { return FLeft; }
+  void SetLeft(Integer v) { SetBounds(v, FTop, FWidth, FHeight); }
+  Integer Top() const { return FTop; }
+  void SetTop(Integer v) { SetBounds(FLeft, v, FWidth, FHeight); }
+  Integer Width() const { return FWidth; }
+  void SetWidth(Integer v) { SetBounds(FLeft, FTop, v, FHeight); }
+  Integer Height() const { return FHeight; }
+  void SetHeight(Integer v) { SetBounds(FLeft, FTop, FWidth, v); }
+  virtual void SetBounds(Integer left, Integer top, Integer width, Integer height);
+  TRect ClientRect() const { return {0, 0, FWidth, FHeight}; }
+
+  bool Visible() const { return FVisible; }
+  virtual void SetVisible(bool visible);
+  bool Enabled() const { return FEnabled; }
+  virtual void SetEnabled(bool enabled);
+
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor cursor) { FCursor = cursor; }
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& hint) { FHint = hint; }
+  Integer HelpContext() const { return FHelpContext; }
+  void SetHelpContext(Integer v) { FHelpContext = v; }
+
+  // ShowHint follows the parent while ParentShowHint is true.
+  bool ShowHint() const;
+  void SetShowHint(bool v);
+  bool ParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool v) { FParentShowHint = v; }
+
+  // Color follows the parent while ParentColor is true.
+  TColor Color() const { return FColor; }
+  virtual void SetColor(TColor color);
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool v);
+
+  // The control's font; it follows the parent's font while ParentFont is true.
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* font) { FFont->Assign(*font); }
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool v);
+
+  // Caption and Text are the same text.
+  const std::string& Text() const { return FText; }
+  virtual void SetText(const std::string& text);
+  const std::string& Caption() const { return FText; }
+  void SetCaption(const std::string& text) { SetText(text); }
+
+  TNotifyEvent OnClick() const { return FOnClick; }
+  void SetOnClick(TNotifyEvent e) { FOnClick = e; }
+
+  TPoint ClientToScreen(TPoint p) const;
+  virtual void Invalidate();
+  virtual void Repaint();
+
+  // Hooks the dispatcher calls with client coordinates.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y);
+  virtual void MouseMove(TShiftState shift, Integer x, Integer y);
+  virtual void Click();
+
+protected:
+  // The parent's font or colour changed and this control follows it.
+  virtual void ParentFontChanged();
+  virtual void ParentColorChanged();
+  virtual void FontChanged(TObject* sender);
+  virtual void BoundsChanged() {}
+
+private:
+  TWinControl* FParent = nullptr;
+  Integer FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  bool FVisible = true;
+  bool FEnabled = true;
+  TCursor FCursor = crDefault;
+  std::string FHint;
+  Integer FHelpContext = 0;
+  bool FShowHint = false;
+  bool FParentShowHint = true;
+  TColor FColor = clWindow;
+  bool FParentColor = false;
+  std::unique_ptr<TFont> FFont;
+  bool FParentFont = true;
+  std::string FText;
+  TNotifyEvent FOnClick;
+  friend class TWinControl;
+};
+
+// ---- TWinControl ---------------------------------------------------------
+
+class TWinControl : public TControl {
+public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+  static const TClassInfo& StaticClass();
+  const TClassInfo& ClassType() const override { return StaticClass(); }
+
+  // The window, created on first use.
+  HWND Handle();
+  bool HandleAllocated() const { return FWidget != nullptr; }
+  void HandleNeeded() { Handle(); }
+
+  int ControlCount() const { return int(FControls.size()); }
+  TControl* Controls(int index) const { return FControls.at(std::size_t(index)); }
+
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool v);
+  Integer TabOrder() const { return FTabOrder; }
+  void SetTabOrder(Integer v);
+
+  bool Focused() const;
+  bool CanFocus() const;
+  virtual void SetFocus();
+
+  void SetBounds(Integer left, Integer top, Integer width, Integer height) override;
+  void SetVisible(bool visible) override;
+  void SetEnabled(bool enabled) override;
+  void SetText(const std::string& text) override;
+
+  // Runs `action`, reporting an exception the way a failed operation is reported.
+  static void Guarded(const std::function<void()>& action);
+
+  // Hooks the dispatcher calls.
+  virtual void DoEnter();
+  virtual void DoExit();
+  virtual void KeyPress(char& key);
+  virtual void WMKeyDown(TWMKey& message);
+  virtual void CMWantSpecialKey(TWMKey& message);
+
+protected:
+  virtual void CreateParams(TCreateParams& params);
+  // The widget for this control; by default one that paints through PaintWindow.
+  virtual QWidget* CreateWidget();
+  // Called once the widget exists, to push the control's state into it.
+  virtual void InitWidget(QWidget* widget);
+  virtual void WidgetResized() {}
+  void ParentColorChanged() override;
+  void ParentFontChanged() override;
+  void FontChanged(TObject* sender) override;
+
+private:
+  friend class TControl;
+  friend class TWindowBridge;
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  void CreateHandleTree();
+  void DestroyHandle();
+  void ApplyGeometry();
+  void ApplyTabOrder();
+
+  QWidget* FWidget = nullptr;
+  std::vector<TControl*> FControls;
+  bool FTabStop = false;
+  Integer FTabOrder = -1;
+};
+
+// ---- TCustomControl ------------------------------------------------------
+
+// A windowed control that paints itself onto a backing image. InvalidateRect adds
+// to the invalid region; the next paint runs Paint with the canvas clipped to it.
+class TCustomControl : public TWinControl {
+public:
+  explicit TCustomControl(TComponent* owner);
+  ~TCustomControl() override;
+  static const TClassInfo& StaticClass();
+  const TClassInfo& ClassType() const override { return StaticClass(); }
+
+  TCanvas* Canvas() const { return FCanvas.get(); }
+
+  // Invalidates everything and paints before returning; nothing without a window.
+  void Repaint() override;
+  void Invalidate() override;
+  // Adds rect (the whole control for nullptr) to the invalid region.
+  void InvalidateRect(const TRect* rect, bool erase);
+  // Runs the pending paint, if any, onto the backing image.
+  void Update();
+  // The self-painting control whose window this is, or nullptr.
+  static TCustomControl* FromHandle(HWND window);
+  // The picture as last painted (tests read pixels here).
+  const QImage& Image() const { return FImage; }
+  bool Painting() const { return FPainting; }
+
+protected:
+  virtual void Paint();
+  QWidget* CreateWidget() override;
+  void WidgetResized() override;
+
+private:
+  friend class TWindowBridge;
+  void CanvasDrawn();
+
+  std::unique_ptr<TCanvas> FCanvas;
+  QImage FImage;
+  QRegion FInvalid;
+  QRegion FErase;
+  bool FPainting = false;
+};
+
+} // namespace vcl

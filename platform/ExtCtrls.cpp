@@ -1,0 +1,104 @@
+#include "ExtCtrls.h"
+
+#include <algorithm>
+
+namespace vcl {
+
+namespace {
+
+// One frame of `width` lines: top and left in `topLeft`, bottom and right in
+// `bottomRight`; shrinks `rect` to the inside.
+void Frame3D(TCanvas& canvas, TRect& rect, TColor topLeft, TColor bottomRight, int width) {
+  for (int i = 0; i < width; ++i) {
+    const int l = rect.Left, t = rect.Top, r = rect.Right - 1, b = rect.Bottom - 1;
+    canvas.Pen()->SetColor(topLeft);
+    canvas.MoveTo(l, b);
+    canvas.LineTo(l, t);
+    canvas.LineTo(r, t);
+    canvas.Pen()->SetColor(bottomRight);
+    canvas.MoveTo(r, t);
+    canvas.LineTo(r, b);
+    canvas.LineTo(l - 1, b);
+    rect = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
+  }
+}
+
+void Bevel(TCanvas& canvas, TRect& rect, TPanelBevel bevel, int width) {
+  if (bevel == bvNone)
+    return;
+  if (bevel == bvSpace) {
+    rect = {rect.Left + width, rect.Top + width, rect.Right - width, rect.Bottom - width};
+    return;
+  }
+  const bool raised = bevel == bvRaised;
+  Frame3D(canvas, rect, raised ? clBtnHighlight : clBtnShadow,
+          raised ? clBtnShadow : clBtnHighlight, width);
+}
+
+} // namespace
+
+const TTypeInfo& PanelBevelTypeInfo() {
+  static const TTypeInfo info{"TPanelBevel",
+                              {{"bvNone", 0}, {"bvLowered", 1}, {"bvRaised", 2}, {"bvSpace", 3}}};
+  return info;
+}
+
+const TTypeInfo& BorderStyleTypeInfo() {
+  static const TTypeInfo info{"TBorderStyle", {{"bsNone", 0}, {"bsSingle", 1}}};
+  return info;
+}
+
+const TClassInfo& TCustomPanel::StaticClass() {
+  static const TClassInfo info{"TCustomPanel", &TCustomControl::StaticClass(), {}, {}, {}, {}};
+  return info;
+}
+
+TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
+  SetBounds(0, 0, 185, 41);
+  SetColor(clBtnFace);
+}
+
+void TCustomPanel::SetBevelInner(TPanelBevel v) {
+  FBevelInner = v;
+  Invalidate();
+}
+
+void TCustomPanel::SetBevelOuter(TPanelBevel v) {
+  FBevelOuter = v;
+  Invalidate();
+}
+
+void TCustomPanel::SetBevelWidth(TBevelWidth v) {
+  FBevelWidth = std::max(1, v);
+  Invalidate();
+}
+
+void TCustomPanel::SetBorderWidth(TBorderWidth v) {
+  FBorderWidth = std::max(0, v);
+  Invalidate();
+}
+
+void TCustomPanel::SetBorderStyle(TBorderStyle v) {
+  FBorderStyle = v;
+  Invalidate();
+}
+
+void TCustomPanel::Paint() {
+  TCanvas& canvas = *Canvas();
+  TRect rect = ClientRect();
+  Bevel(canvas, rect, FBevelOuter, FBevelWidth);
+  // The border is a frame in the panel's own colour.
+  Frame3D(canvas, rect, Color(), Color(), FBorderWidth);
+  Bevel(canvas, rect, FBevelInner, FBevelWidth);
+  canvas.Brush()->SetColor(Color());
+  canvas.FillRect(rect);
+  canvas.Brush()->SetStyle(bsClear);
+  if (!Caption().empty()) {
+    canvas.Font()->Assign(*Font());
+    const int w = canvas.TextWidth(Caption());
+    const int h = canvas.TextHeight(Caption());
+    canvas.TextOut((Width() - w) / 2, (Height() - h) / 2, Caption());
+  }
+}
+
+} // namespace vcl

@@ -1,0 +1,50 @@
+// Panels.
+#pragma once
+
+#include "Controls.h"
+
+namespace vcl {
+
+enum class TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
+using enum TPanelBevel;
+const TTypeInfo& PanelBevelTypeInfo();
+
+enum class TBorderStyle { bsNone, bsSingle };
+using enum TBorderStyle;
+const TTypeInfo& BorderStyleTypeInfo();
+
+using TBevelWidth = Integer;  // 1 and up
+using TBorderWidth = Integer; // 0 and up
+
+// A bevelled panel. Descendants publish the bevel properties they want.
+class TCustomPanel : public TCustomControl {
+public:
+  explicit TCustomPanel(TComponent* owner);
+  static const TClassInfo& StaticClass();
+  const TClassInfo& ClassType() const override { return StaticClass(); }
+
+  TPanelBevel BevelInner() const { return FBevelInner; }
+  void SetBevelInner(TPanelBevel v);
+  TPanelBevel BevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TPanelBevel v);
+  TBevelWidth BevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(TBevelWidth v);
+  TBorderWidth BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(TBorderWidth v);
+  // Kept for stored forms; the panel draws the same either way.
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle v);
+
+protected:
+  // Bevels, border and background in Color, the caption centred; leaves the brush hollow.
+  void Paint() override;
+
+private:
+  TPanelBevel FBevelInner = bvNone;
+  TPanelBevel FBevelOuter = bvRaised;
+  TBevelWidth FBevelWidth = 1;
+  TBorderWidth FBorderWidth = 0;
+  TBorderStyle FBorderStyle = bsNone;
+};
+
+} // namespace vcl

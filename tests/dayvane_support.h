@@ -1,0 +1,90 @@
+// Shared test scaffolding for the calendar control: fixed clock, fixed locale
+// names, recorded message boxes, and a look at the control's private fields.
+#pragma once
+
+#include "Dayvane.h"
+#include "Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+struct TDayvaneAccess {
+  TDayvane& d;
+  vcl::TDateTime& Date() { return d.FDate; }
+  vcl::TDateTime& ViewDate() { return d.FViewDate; }
+  vcl::TDateTime& SavedDate() { return d.FSavedDate; }
+  vcl::Integer GridLeft() const { return d.FGridLeft; }
+  vcl::Integer GridTop() const { return d.FGridTop; }
+  vcl::Word CellWidth() const { return d.FCellWidth; }
+  vcl::Word CellHeight() const { return d.FCellHeight; }
+  vcl::Word CaptionLeft() const { return d.FCaptionLeft; }
+  vcl::Word CaptionRight() const { return d.FCaptionRight; }
+  std::string Caption() const { return d.FCaptionText.str(); }
+  vcl::Word StreamDay() const { return d.FStreamDay; }
+  vcl::Word StreamMonth() const { return d.FStreamMonth; }
+  vcl::Word StreamYear() const { return d.FStreamYear; }
+  bool ChainShowHint() const { return d.FChainShowHint; }
+  bool& LeftArrowHot() { return d.FLeftArrowHot; }
+  bool& RightArrowHot() { return d.FRightArrowHot; }
+  bool& CaptionHot() { return d.FCaptionHot; }
+  vcl::Integer HintCol() const { return d.FHintCol; }
+
+  vcl::Word DaysInMonth(vcl::Word m, vcl::Word y) const { return d.DaysInMonth(m, y); }
+  int WeekOfYear(vcl::Word day, vcl::Word m, vcl::Word y) const { return d.WeekOfYear(day, m, y); }
+  int GridOffset(vcl::Word m, vcl::Word y) const { return d.GridOffset(m, y); }
+  dayvane::TGridCell DateToCell(vcl::TDateTime date) const { return d.DateToCell(date); }
+  void ChangeMonth(vcl::SmallInt delta) { d.ChangeMonth(delta); }
+  void ChangeYear(vcl::SmallInt delta) { d.ChangeYear(delta); }
+  void SetDate(vcl::Word day, vcl::Word m, vcl::Word y) { d.SetDate(day, m, y); }
+  void ToggleDayMode() { d.ToggleDayMode(); }
+  void InvalidateCell(int col, int row) { d.InvalidateCell(col, row); }
+  void DrawLeftArrow() { d.DrawLeftArrow(); }
+  void DrawRightArrow() { d.DrawRightArrow(); }
+  void DrawCaption() { d.DrawCaption(); }
+  vcl::TRect CellRect(int col, int row) const { return d.CellRect(col, row); }
+  vcl::TPoint CellPoint(int col, int row) const { return d.CellPoint(col, row); }
+};
+
+// A date as a serial number, for readable tables.
+inline vcl::TDateTime D(int y, int m, int d) {
+  return vcl::EncodeDate(vcl::Word(y), vcl::Word(m), vcl::Word(d));
+}
+
+// Fixes "now", the locale's names and the message box for every test.
+class DayvaneTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FPrevClock = vcl::SetClock([this] { return FNow; });
+    vcl::TFormatSettings en;
+    en.ShortDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    en.ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    FPrevNames = vcl::SetFormatSettings(en);
+    FPrevDlg =
+        vcl::SetMessageDlgHandler([this](const std::string& msg, vcl::TMsgDlgType type,
+                                         const vcl::TMsgDlgButtons& buttons, std::int32_t help) {
+          EXPECT_EQ(type, vcl::mtError);
+          EXPECT_EQ(buttons, vcl::TMsgDlgButtons{vcl::mbOK});
+          EXPECT_EQ(help, 0);
+          Messages.push_back(msg);
+          return vcl::mrOk;
+        });
+  }
+  void TearDown() override {
+    vcl::SetClock(FPrevClock);
+    vcl::SetFormatSettings(FPrevNames);
+    vcl::SetMessageDlgHandler(FPrevDlg);
+  }
+  // Sets "now" to the given day at 10:30.
+  void SetToday(int y, int m, int d) { FNow = D(y, m, d) + 0.4375; }
+
+  std::vector<std::string> Messages;
+  vcl::TDateTime FNow = 36202.4375; // 11 February 1999, 10:30
+
+private:
+  vcl::TClockFunc FPrevClock;
+  vcl::TFormatSettings FPrevNames;
+  vcl::TMessageDlgFunc FPrevDlg;
+};
