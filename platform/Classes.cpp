@@ -153,7 +153,10 @@ void TComponent::InsertComponent(TComponent* child) {
 }
 
 void TComponent::RemoveComponent(TComponent* child) {
-  std::erase(FComponents, child);
+  // Components usually go newest first: search from the back.
+  const auto it = std::find(FComponents.rbegin(), FComponents.rend(), child);
+  if (it != FComponents.rend())
+    FComponents.erase(std::next(it).base());
   child->FOwner = nullptr;
 }
 
