@@ -633,11 +633,14 @@ void TCustomControl::Update() {
     p.fillRect(FImage.rect(), QColor::fromRgb(ColorToQRgb(Color())));
   }
   FPainting = true;
+  FCanvas->ResetHandle();
   FCanvas->SetClip(&region);
   struct Restore {
     TCustomControl* self;
     ~Restore() {
+      // Drawing after the paint gets a handle of its own.
       self->FCanvas->SetClip(nullptr);
+      self->FCanvas->ResetHandle();
       self->FPainting = false;
     }
   } restore{this};

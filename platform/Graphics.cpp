@@ -316,6 +316,14 @@ void TCanvas::ApplyBrush() {
   }
 }
 
+void TCanvas::ResetHandle() {
+  FDC->BkMode = OPAQUE;
+  FDC->BkColor = clWhite;
+  FDC->TextAlign = TA_LEFT | TA_TOP;
+  FDC->PenPos = {};
+  FBrushPending = true;
+}
+
 HDC TCanvas::Handle() {
   ApplyBrush();
   return FDC.get();

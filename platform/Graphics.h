@@ -232,6 +232,10 @@ public:
   // Applies the pending brush and returns the device context.
   HDC Handle();
 
+  // Starts afresh as a new device handle would: top-left text alignment, opaque
+  // white background, pen at (0, 0), and the brush due again. Each paint begins so.
+  void ResetHandle();
+
   // The layer's side: where drawing goes and the region it may change.
   void SetTarget(QImage* image);
   void SetClip(const QRegion* clip); // nullptr: no clip

@@ -30,6 +30,7 @@ struct TDayvaneAccess {
   bool& RightArrowHot() { return d.FRightArrowHot; }
   bool& CaptionHot() { return d.FCaptionHot; }
   vcl::Integer HintCol() const { return d.FHintCol; }
+  vcl::TColor& TextColorField() { return d.FTextColor; }
 
   vcl::Word DaysInMonth(vcl::Word m, vcl::Word y) const { return d.DaysInMonth(m, y); }
   int WeekOfYear(vcl::Word day, vcl::Word m, vcl::Word y) const { return d.WeekOfYear(day, m, y); }

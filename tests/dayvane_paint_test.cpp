@@ -1,0 +1,338 @@
+// The control's picture, checked by pixels in its own backing image.
+#include "dayvane_support.h"
+
+#include "WinShim.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+using namespace vcl;
+
+namespace {
+
+[[maybe_unused]] QRgb Rgb(TColor c) {
+  return ColorToQRgb(c);
+}
+
+// A painted calendar as the demo sets it up: Arial, Dutch names, 11 February 1999.
+class PaintTest : public DayvaneTest {
+protected:
+  void SetUp() override {
+    DayvaneTest::SetUp();
+    dv = std::make_unique<TDayvane>(nullptr);
+    TFont font;
+    font.SetName("Arial");
+    font.SetHeight(-11);
+    dv->SetFont(&font);
+    const char* days[] = {"ma", "di", "wo", "do", "vr", "za", "zo"};
+    for (int i = 1; i <= 7; ++i)
+      dv->NameofDays()->SetName(i, days[i - 1]);
+    const char* months[] = {"jan", "feb", "mrt", "apr", "mei", "jun",
+                            "jul", "aug", "sep", "okt", "nov", "dec"};
+    for (int i = 1; i <= 12; ++i)
+      dv->NameofMonths()->SetName(i, months[i - 1]);
+    dv->HandleNeeded();
+    a().SetDate(11, 2, 1999);
+  }
+  void TearDown() override {
+    dv.reset();
+    DayvaneTest::TearDown();
+  }
+  TDayvaneAccess a() { return TDayvaneAccess{*dv}; }
+  const QImage& img() { return dv->Image(); }
+  QRgb px(int x, int y) { return img().pixel(x, y); }
+  // Pixels of colour c inside r.
+  int Count(const TRect& r, QRgb c) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        n += px(x, y) == c;
+    return n;
+  }
+  // The cell's text box: right edge at the reference point.
+  TRect TextBox(int col, int row, const std::string& text) {
+    const TPoint p = a().CellPoint(col, row);
+    TCanvas& c = *dv->Canvas();
+    return {p.X - c.TextWidth(text), p.Y, p.X, p.Y + c.TextHeight(text)};
+  }
+  void Save(const QString& name) {
+    QDir().mkpath("pictures");
+    img().save("pictures/" + name);
+  }
+
+  std::unique_ptr<TDayvane> dv;
+};
+
+} // namespace
+
+TEST_F(PaintTest, WritesPicturesToLookAt) {
+  Save("day-view.png");
+  dv->SetShowWeeks(true);
+  Save("day-view-weeks.png");
+  a().ToggleDayMode();
+  Save("month-view.png");
+  SUCCEED();
+}
+
+namespace {
+
+// Records the dates the day view asks about, in order; marks the 1st and 15th.
+struct DateHints {
+  std::vector<TDateTime> asked;
+  void GetDateHint(TObject*, TDateTime dt, bool& isEvent) {
+    asked.push_back(dt);
+    Word y, m, d;
+    DecodeDate(dt, y, m, d);
+    isEvent = d == 1 || d == 15;
+  }
+};
+
+// Pixels of `colour` in a text drawn alone with the control's font in the given style.
+int InkOf(TDayvane& dv, const std::string& text, TFontStyles style, TColor colour) {
+  QImage image(100, 40, QImage::Format_RGB32);
+  image.fill(ColorToQRgb(colour) ^ 0xFFFFFFu);
+  TCanvas canvas;
+  canvas.SetTarget(&image);
+  canvas.Font()->Assign(*dv.Font());
+  canvas.Font()->SetStyle(style);
+  canvas.Font()->SetColor(colour);
+  SetBkMode(canvas.Handle(), TRANSPARENT);
+  canvas.TextOut(2, 2, text);
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      n += image.pixel(x, y) == ColorToQRgb(colour);
+  return n;
+}
+
+} // namespace
+
+TEST_F(PaintTest, SelectedDayIsABoxInTheSelectionColour) {
+  const TRect box = TextBox(5, 2, "11"); // 11 February 1999, Sunday first
+  const int area = box.Width() * box.Height();
+  const int glyph = Count(box, Rgb(clWhite));
+  EXPECT_GT(glyph, 5);
+  EXPECT_EQ(Count(box, Rgb(clTeal)) + glyph, area);
+  EXPECT_EQ(glyph, InkOf(*dv, "11", {}, clWhite));
+  // Just outside the box the panel shows.
+  EXPECT_EQ(px(box.Left - 2, box.Top + 3), Rgb(clBtnFace));
+  // A new selection colour moves with a write.
+  dv->SetSelectColor(clNavy);
+  EXPECT_EQ(Count(box, Rgb(clNavy)) + glyph, area);
+}
+
+TEST_F(PaintTest, TodayHasASunkenFrame) {
+  a().SetDate(18, 2, 1999); // today (the 11th) is no longer selected
+  const TRect cell = a().CellRect(5, 2);
+  const int xL = cell.Left + 4, xR = cell.Right, yT = cell.Top, yB = cell.Bottom - 2;
+  for (int y = yT + 1; y <= yB; ++y)
+    EXPECT_EQ(px(xL, y), Rgb(clGray)) << y;
+  for (int x = xL; x < xR; ++x)
+    EXPECT_EQ(px(x, yT), Rgb(clGray)) << x;
+  for (int y = yT; y < yB; ++y)
+    EXPECT_EQ(px(xR, y), Rgb(clWhite)) << y;
+  for (int x = xL + 1; x <= xR; ++x)
+    EXPECT_EQ(px(x, yB), Rgb(clWhite)) << x;
+  // Another month has no today.
+  a().SetDate(11, 3, 1999);
+  EXPECT_EQ(Count({xL, yT, xR, yT + 1}, Rgb(clGray)), 0);
+}
+
+TEST_F(PaintTest, FocusRectangleOnlyWithTheFocus) {
+  a().SetDate(18, 2, 1999);
+  const TRect cell = a().CellRect(5, 3);
+  const TRect bottomRow{cell.Left + 4, cell.Bottom - 1, cell.Right, cell.Bottom};
+  const QRgb inverted = 0xFF000000u | (~Rgb(clBtnFace) & 0xFFFFFFu);
+  EXPECT_EQ(Count(bottomRow, inverted), 0);
+
+  QWidget* w = dv->Handle();
+  w->show();
+  QApplication::setActiveWindow(w);
+  dv->SetFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return GetFocus() == w; }));
+  dv->Repaint();
+  EXPECT_EQ(Count(bottomRow, inverted), (bottomRow.Width() + 1) / 2);
+  // The dots alternate.
+  EXPECT_NE(px(bottomRow.Left, bottomRow.Top) == inverted,
+            px(bottomRow.Left + 1, bottomRow.Top) == inverted);
+  w->clearFocus();
+  dv->Repaint();
+  EXPECT_EQ(Count(bottomRow, inverted), 0);
+  w->hide();
+}
+
+TEST_F(PaintTest, WeekendColoursFollowTheWeekday) {
+  // Sunday first: the 7th (Sunday) in column 1, the 13th (Saturday) in column 7.
+  EXPECT_GT(Count(TextBox(1, 2, "7"), Rgb(clRed)), 0);
+  EXPECT_GT(Count(TextBox(7, 2, "13"), Rgb(clRed)), 0);
+  EXPECT_EQ(Count(TextBox(2, 2, "8"), Rgb(clRed)), 0);
+  // Monday first: Saturday and Sunday move to columns 6 and 7.
+  dv->SetStartDay(1);
+  EXPECT_GT(Count(TextBox(6, 2, "13"), Rgb(clRed)), 0);
+  EXPECT_GT(Count(TextBox(7, 2, "14"), Rgb(clRed)), 0);
+  EXPECT_EQ(Count(TextBox(1, 2, "8"), Rgb(clRed)), 0);
+  EXPECT_GT(Count(TextBox(1, 2, "8"), Rgb(clBlack)), 0);
+  // The day names follow the first weekday: column 1 is Monday's.
+  const TPoint names = a().CellPoint(1, 0);
+  const int w = dv->Canvas()->TextWidth(" ma");
+  // (The separator crosses the text box's last row, where " ma" has no ink.)
+  const int h = dv->Canvas()->TextHeight(" ma") - 1;
+  EXPECT_EQ(Count({names.X - w, names.Y, names.X, names.Y + h}, Rgb(clBlack)),
+            InkOf(*dv, " ma", {}, clBlack));
+}
+
+TEST_F(PaintTest, NeighbouringMonthsAndEventDates) {
+  DateHints hints;
+  dv->SetOnGetDateHint(TGetDateEvent(&hints, &DateHints::GetDateHint));
+  dv->Repaint();
+  // 31 January in the first cell, in the inverse colour, plain.
+  EXPECT_EQ(Count(TextBox(1, 1, "31"), Rgb(clWhite)), InkOf(*dv, "31", {}, clWhite));
+  // The 1st of March among the next month's cells is bold; the 2nd is not.
+  EXPECT_EQ(Count(TextBox(2, 5, "1"), Rgb(clWhite)), InkOf(*dv, "1", {fsBold}, clWhite));
+  EXPECT_EQ(Count(TextBox(3, 5, "2"), Rgb(clWhite)), InkOf(*dv, "2", {}, clWhite));
+  // The 15th of February (a Monday) is bold in the text colour.
+  EXPECT_EQ(Count(TextBox(2, 3, "15"), Rgb(clBlack)), InkOf(*dv, "15", {fsBold}, clBlack));
+  EXPECT_NE(InkOf(*dv, "15", {fsBold}, clBlack), InkOf(*dv, "15", {}, clBlack));
+  // 42 questions per paint, column by column.
+  ASSERT_EQ(hints.asked.size(), 42u);
+  EXPECT_EQ(hints.asked[0], D(1999, 1, 31));
+  EXPECT_EQ(hints.asked[1], D(1999, 2, 7));
+  EXPECT_EQ(hints.asked[5], D(1999, 3, 7));
+  EXPECT_EQ(hints.asked[6], D(1999, 2, 1));
+  EXPECT_EQ(hints.asked[41], D(1999, 3, 13));
+}
+
+TEST_F(PaintTest, WeekNumbersWrapToOne) {
+  struct Case {
+    int startDay, startMonth, year, month;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {1, 1, 1999, 12, {"49", "50", "51", "52", "53", "1"}},
+      {5, 1, 2000, 1, {"52", "53", "1", "1", "1", "1"}},
+      {1, 1, 1999, 2, {"6", "7", "8", "9", "10", "11"}},
+  };
+  dv->SetShowWeeks(true);
+  for (const Case& c : cases) {
+    dv->YearStartAt()->SetStartDay(c.startDay);
+    dv->YearStartAt()->SetStartMonth(c.startMonth);
+    a().SetDate(1, Word(c.month), Word(c.year));
+    for (int row = 1; row <= 6; ++row) {
+      const std::string& text = c.rows[std::size_t(row - 1)];
+      const int top = row * a().CellHeight() + a().GridTop();
+      const TRect box{4, top, 4 + dv->Canvas()->TextWidth(text), top + 14};
+      EXPECT_EQ(Count(box, Rgb(clBlack)), InkOf(*dv, text, {}, clBlack))
+          << c.month << '/' << c.year << " row " << row;
+    }
+  }
+  // The week column's line at x = 18 runs to the bottom edge.
+  EXPECT_EQ(px(18, dv->Height() - 2), Rgb(clBlack));
+}
+
+TEST_F(PaintTest, CaptionIsCentredOverItsBand) {
+  const int w = dv->Canvas()->TextWidth("feb 1999");
+  // Without week numbers the band is the whole width.
+  EXPECT_EQ(a().CaptionLeft(), (dv->Width() - w) / 2);
+  EXPECT_EQ(a().CaptionRight(), a().CaptionLeft() + w);
+  auto inkColumns = [&](int from, int to) {
+    int n = 0;
+    for (int x = from; x < to; ++x)
+      n += Count({x, 0, x + 1, 13}, Rgb(clBlack)) > 0;
+    return n;
+  };
+  const int left = a().CaptionLeft();
+  EXPECT_GT(inkColumns(left, left + w), w / 2);
+  EXPECT_EQ(inkColumns(16, left - 1) + inkColumns(left + w + 1, dv->Width() - 16), 0);
+  // With week numbers it is centred between x = 20 and the right edge.
+  dv->SetShowWeeks(true);
+  const int shifted = 20 + (dv->Width() - w - 20) / 2;
+  EXPECT_EQ(a().CaptionLeft(), shifted - 20);
+  EXPECT_GT(inkColumns(shifted, shifted + w), w / 2);
+  EXPECT_EQ(inkColumns(36, shifted - 1) + inkColumns(shifted + w + 1, dv->Width() - 16), 0);
+  // The left arrow moves with the grid; the right arrow never does.
+  EXPECT_EQ(px(26, 6), Rgb(clBlack));
+  EXPECT_EQ(px(6, 6), Rgb(clBtnFace));
+  EXPECT_EQ(px(dv->Width() - 6, 6), Rgb(clBlack));
+}
+
+TEST_F(PaintTest, HotElementsUseTheSelectionColour) {
+  a().RightArrowHot() = true;
+  dv->Repaint();
+  EXPECT_EQ(px(dv->Width() - 8, 6), Rgb(clTeal));
+  a().CaptionHot() = true;
+  a().DrawCaption(); // a hover redraw: in place, at once
+  EXPECT_GT(Count({a().CaptionLeft(), 0, a().CaptionRight(), 13}, Rgb(clTeal)), 10);
+  a().CaptionHot() = false;
+  a().DrawCaption();
+  EXPECT_EQ(Count({a().CaptionLeft(), 0, a().CaptionRight(), 13}, Rgb(clTeal)), 0);
+}
+
+TEST_F(PaintTest, MonthViewHighlightsTheShownMonth) {
+  a().ToggleDayMode();
+  EXPECT_EQ(a().CellWidth(), dv->Width() / 4);
+  EXPECT_EQ(a().CellHeight(), (dv->Height() - 16) / 4);
+  const int cw = a().CellWidth(), ch = a().CellHeight();
+  auto nameBox = [&](int col, int row, const std::string& text) {
+    const int x = (col - 1) * cw + 5, y = row * ch + 16 - 10;
+    return TRect{x, y, x + dv->Canvas()->TextWidth(text), y + dv->Canvas()->TextHeight(text)};
+  };
+  const TRect feb = nameBox(2, 1, "Feb");
+  EXPECT_EQ(Count(feb, Rgb(clTeal)) + Count(feb, Rgb(clWhite)), feb.Width() * feb.Height());
+  EXPECT_EQ(Count(nameBox(1, 1, "Jan"), Rgb(clTeal)), 0);
+  EXPECT_EQ(Count(nameBox(3, 1, "Mrt"), Rgb(clBlack)), InkOf(*dv, "Mrt", {}, clBlack));
+  // December is the last name of the last row.
+  a().SetDate(24, 12, 1999);
+  dv->SetDayMode(false);
+  const TRect dec = nameBox(4, 3, "Dec");
+  EXPECT_EQ(Count(dec, Rgb(clTeal)) + Count(dec, Rgb(clWhite)), dec.Width() * dec.Height());
+  // The title is centred; week numbers move nothing here.
+  dv->SetShowWeeks(true);
+  EXPECT_EQ(Count(nameBox(4, 3, "Dec"), Rgb(clTeal)) > 0, true);
+  EXPECT_EQ(px(6, 6), Rgb(clBlack)); // the left arrow at 5..10
+}
+
+TEST_F(PaintTest, TwoCellPaintChangesNothingElse) {
+  DateHints hints;
+  dv->SetOnGetDateHint(TGetDateEvent(&hints, &DateHints::GetDateHint));
+  a().SetDate(18, 2, 1999);
+  const QImage before = img().copy();
+  hints.asked.clear();
+  // Move the selection to the 16th and change the text colour behind the control's back:
+  // only the two invalidated cells may show either.
+  a().Date() = a().ViewDate() = D(1999, 2, 16);
+  a().TextColorField() = clGreen;
+  const auto from = a().DateToCell(D(1999, 2, 18));
+  const auto to = a().DateToCell(D(1999, 2, 16));
+  a().InvalidateCell(from.Col, from.Row);
+  a().InvalidateCell(to.Col, to.Row);
+  dv->Update();
+  EXPECT_EQ(hints.asked.size(), 42u);
+  const TRect r1 = a().CellRect(from.Col, from.Row), r2 = a().CellRect(to.Col, to.Row);
+  auto inside = [](const TRect& r, int x, int y) {
+    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+  };
+  int changedOutside = 0;
+  for (int y = 0; y < img().height(); ++y)
+    for (int x = 0; x < img().width(); ++x)
+      if (!inside(r1, x, y) && !inside(r2, x, y))
+        changedOutside += img().pixel(x, y) != before.pixel(x, y);
+  EXPECT_EQ(changedOutside, 0);
+  EXPECT_EQ(Count(TextBox(from.Col, from.Row, "18"), Rgb(clTeal)), 0);
+  EXPECT_GT(Count(TextBox(from.Col, from.Row, "18"), Rgb(clGreen)), 0);
+  EXPECT_GT(Count(TextBox(to.Col, to.Row, "16"), Rgb(clTeal)), 0);
+  // Column 0 stands for column 7.
+  EXPECT_EQ(a().CellRect(7, 3), (TRect{6 * a().CellWidth(), 3 * a().CellHeight() + 14,
+                                       7 * a().CellWidth() + 2, 4 * a().CellHeight() + 14}));
+}
+
+TEST_F(PaintTest, NothingToPaintBeforeTheWindowExists) {
+  TDayvane fresh(nullptr);
+  TDayvaneAccess fa{fresh};
+  fresh.Repaint();
+  fa.InvalidateCell(3, 3);
+  EXPECT_FALSE(fresh.HandleAllocated());
+  EXPECT_EQ(std::tuple(fa.CellWidth(), fa.CellHeight(), fa.CaptionLeft(), fa.CaptionRight()),
+            std::tuple(0, 0, 0, 0));
+}
