@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds the demo program in build/ and runs it.
+# With a display ($DISPLAY or $WAYLAND_DISPLAY) the program runs as usual.
+# Without one it runs under a private Xvfb server: the script waits for its
+# window "Demo", saves a screenshot of it to build/dayvanedemo-screenshot.png,
+# prints that path and closes the program.
+# Set DAYVANE_HEADLESS=1 to take the Xvfb path even when a display exists.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+cd "$DAYVANE_ROOT"
+
+bash scripts/install-deps.sh
+
+build=$DAYVANE_ROOT/build
+program=$build/demo/dayvanedemo
+screenshot=$build/dayvanedemo-screenshot.png
+window_timeout=${DAYVANE_WINDOW_TIMEOUT:-60}   # seconds to wait for the window
+
+configure_build "$build" "${NORMAL_BUILD[@]}"
+targets=$(ninja -C "$build" -t targets all) # whole, so that grep -q cannot cut the pipe
+if ! grep -q '^dayvanedemo: ' <<<"$targets"; then
+  cmake --build "$build"
+  echo
+  echo "demo.sh: the build has no target 'dayvanedemo' yet (demo/ does not define it);"
+  echo "demo.sh: built everything else in $build, nothing to run."
+  exit 0
+fi
+cmake --build "$build" --target dayvanedemo
+if [[ ! -x $program ]]; then
+  echo "demo.sh: $program was not produced by the build" >&2
+  exit 1
+fi
+
+# An existing display: run the program there, in the foreground.
+if [[ ${DAYVANE_HEADLESS:-0} != 1 ]]; then
+  if [[ -n ${WAYLAND_DISPLAY:-} ]] ||
+     { [[ -n ${DISPLAY:-} ]] && timeout 10 xdpyinfo >/dev/null 2>&1; }; then
+    [[ ${QT_QPA_PLATFORM:-} != offscreen ]] || unset QT_QPA_PLATFORM
+    echo "demo.sh: running $program"
+    exec "$program" "$@"
+  fi
+  [[ -z ${DISPLAY:-} ]] || echo "demo.sh: cannot open display '$DISPLAY'; using Xvfb"
+fi
+
+# No display: a private Xvfb server, the program on it, and a screenshot.
+work=$(mktemp -d)
+xvfb_pid=
+demo_pid=
+
+stop() { # stop PID: SIGTERM, then SIGKILL after 5 s
+  local pid=$1
+  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
+  kill -TERM "$pid" 2>/dev/null || true
+  for _ in {1..50}; do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+cleanup() {
+  stop "$demo_pid"
+  stop "$xvfb_pid"
+  rm -rf -- "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail() {
+  echo "demo.sh: $*" >&2
+  if [[ -s $work/demo.log ]]; then
+    echo "---- output of dayvanedemo ----" >&2
+    tail -n 50 "$work/demo.log" >&2
+  fi
+  exit 1
+}
+
+# Xvfb picks a free display number itself and writes it to fd 3 once it
+# accepts connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in {1..300}; do
+  [[ -s $work/display ]] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+  sleep 0.1
+done
+[[ -s $work/display ]] || fail "Xvfb did not report its display within 30 s"
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+echo "demo.sh: Xvfb on display $DISPLAY"
+
+"$program" "$@" >"$work/demo.log" 2>&1 &
+demo_pid=$!
+
+window=
+for ((i = 0; i < window_timeout * 10; i++)); do
+  window=$(xdotool search --onlyvisible --name '^Demo$' 2>/dev/null | head -n 1 || true)
+  [[ -n $window ]] && break
+  kill -0 "$demo_pid" 2>/dev/null || fail "dayvanedemo exited before showing its window"
+  sleep 0.1
+done
+[[ -n $window ]] || fail "no window titled 'Demo' appeared within $window_timeout s"
+echo "demo.sh: window 'Demo' is $window ($(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p'))"
+
+sleep 1 # let the first paint finish
+rm -f -- "$screenshot"
+timeout 30 import -window "$window" "$screenshot" || fail "taking the screenshot failed"
+[[ -s $screenshot ]] || fail "the screenshot $screenshot is empty"
+kill -0 "$demo_pid" 2>/dev/null || fail "dayvanedemo exited while the screenshot was taken"
+
+echo "demo.sh: screenshot saved"
+echo "$screenshot"
+stop "$demo_pid"
+demo_pid=
+exit 0

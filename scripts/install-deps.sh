@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages needed to build the project, run its tests
+# and run the demo program under Xvfb. Returns at once when all are installed.
+# Runs apt-get as root, or through sudo otherwise.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build       # compiler (with libasan/libubsan) and build tools
+  qt6-base-dev                # Qt 6 Core, Gui, Widgets, Test (headers, CMake files)
+  qt6-base-dev-tools          # moc, rcc, uic
+  qt6-qpa-plugins             # the offscreen and xcb platform plugins
+  libgl-dev                   # GL/gl.h and libGL.so, required by Qt6Gui's CMake files
+  libgtest-dev libgmock-dev   # GoogleTest / GoogleMock
+  libbenchmark-dev            # Google Benchmark
+  fonts-liberation2           # metric-compatible fonts the tests and the demo render with
+  xvfb xauth                  # Xvfb and xvfb-run, for tests and the demo without a display
+  xdotool x11-utils           # finding and inspecting the demo's window
+  imagemagick                 # `import`, for screenshots of a window
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${db:Status-Status}\n' "$p" 2>/dev/null | grep -qx installed; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  echo "install-deps: all ${#packages[@]} packages are installed"
+  exit 0
+fi
+
+as_root=()
+if ((EUID != 0)); then
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps: not root and sudo is not available; install as root: ${missing[*]}" >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+# Retry downloads, and wait for a dpkg lock held by another apt run.
+apt_opts=(-o Acquire::Retries=3 -o DPkg::Lock::Timeout=300)
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_opts[@]}" update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get "${apt_opts[@]}" install -y --no-install-recommends "${missing[@]}"
