@@ -209,9 +209,10 @@ public:
     return Add(std::move(p));
   }
 
-  template <typename S> // S: std::string or a short string
-  TClassBuilder& Str(const std::string& name, const std::string& typeName, S (C::*get)() const,
-                     void (C::*set)(const std::string&)) {
+  template <typename S, class G, class W> // S: std::string or a short string
+  requires std::is_base_of_v<G, C> && std::is_base_of_v<W, C> TClassBuilder&
+  Str(const std::string& name, const std::string& typeName, S (G::*get)() const,
+      void (W::*set)(const std::string&)) {
     TPropInfo p = Base(name, typeName, TTypeKind::String);
     p.Get = [get](TObject& o) { return TPropValue(std::string((Self(o).*get)())); };
     p.Set = [set](TObject& o, const TPropValue& v) { (Self(o).*set)(std::get<std::string>(v)); };
@@ -228,9 +229,9 @@ public:
     return Add(std::move(p));
   }
 
-  template <typename E>
-  requires std::is_enum_v<E> TClassBuilder&
-  Enum(const std::string& name, const TTypeInfo& type, E (C::*get)() const, void (C::*set)(E),
+  template <typename E, class B = C>
+  requires std::is_enum_v<E> && std::is_base_of_v<B, C> TClassBuilder&
+  Enum(const std::string& name, const TTypeInfo& type, E (B::*get)() const, void (B::*set)(E),
        std::type_identity_t<std::optional<E>> def = std::nullopt) {
     TPropInfo p = Base(name, type.Name, TTypeKind::Enumeration);
     p.Type = &type;
@@ -246,9 +247,9 @@ public:
   }
 
   // Set property stored as a bit mask over the members of `type`.
-  template <typename S>
-  TClassBuilder& Set(const std::string& name, const TTypeInfo& type, S (C::*get)() const,
-                     void (C::*set)(S)) {
+  template <typename S, class B>
+  requires std::is_base_of_v<B, C> TClassBuilder&
+  Set(const std::string& name, const TTypeInfo& type, S (B::*get)() const, void (B::*set)(S)) {
     TPropInfo p = Base(name, type.Name, TTypeKind::Set);
     p.Type = &type;
     p.Get = [get, &type](TObject& o) {
@@ -269,18 +270,20 @@ public:
   }
 
   // A sub-object property; a stored form assigns its own properties (Font.Name).
-  template <typename T, typename A>
-  TClassBuilder& Object(const std::string& name, const std::string& typeName, T* (C::*get)() const,
-                        void (C::*set)(A)) {
+  template <typename T, typename A, class B>
+  requires std::is_base_of_v<B, C> TClassBuilder& Object(const std::string& name,
+                                                         const std::string& typeName,
+                                                         T* (B::*get)() const, void (B::*set)(A)) {
     TPropInfo p = Base(name, typeName, TTypeKind::Class);
     p.GetObject = [get](TObject& o) -> TPersistent* { return (Self(o).*get)(); };
     (void)set; // the writer exists for code; stored forms go to the sub-object itself
     return Add(std::move(p));
   }
 
-  template <typename M>
-  TClassBuilder& Event(const std::string& name, const std::string& typeName, M (C::*get)() const,
-                       void (C::*set)(M)) {
+  template <typename M, class B>
+  requires std::is_base_of_v<B, C> TClassBuilder& Event(const std::string& name,
+                                                        const std::string& typeName,
+                                                        M (B::*get)() const, void (B::*set)(M)) {
     TPropInfo p = Base(name, typeName, TTypeKind::Method);
     (void)get;
     p.SetEvent = [set](TObject& o, const std::any& m) { (Self(o).*set)(std::any_cast<M>(m)); };

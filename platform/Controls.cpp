@@ -192,6 +192,7 @@ bool TWindowBridge::Dispatch(TWinControl* control, QWidget* widget, QEvent* even
     case QEvent::MouseMove: {
       auto* m = static_cast<QMouseEvent*>(event);
       const QPoint p = m->position().toPoint();
+      Application()->HintMouseMessage(control, {p.x(), p.y()});
       control->MouseMove(ShiftOf(m->modifiers(), m->buttons()), p.x(), p.y());
       handled = custom;
       break;
@@ -222,6 +223,9 @@ bool TWindowBridge::Dispatch(TWinControl* control, QWidget* widget, QEvent* even
       handled = true;
       break;
     }
+    case QEvent::Leave:
+      Application()->HintMouseMessage(nullptr, {});
+      break;
     case QEvent::FocusIn:
       control->DoEnter();
       break;

@@ -231,6 +231,8 @@ protected:
   // Called once the widget exists, to push the control's state into it.
   virtual void InitWidget(QWidget* widget);
   virtual void WidgetResized() {}
+  // Puts the control's bounds on its widget.
+  virtual void ApplyGeometry();
   void ParentColorChanged() override;
   void ParentFontChanged() override;
   void FontChanged(TObject* sender) override;
@@ -242,7 +244,6 @@ private:
   void RemoveControl(TControl* control);
   void CreateHandleTree();
   void DestroyHandle();
-  void ApplyGeometry();
   void ApplyTabOrder();
 
   QWidget* FWidget = nullptr;

@@ -1,12 +1,19 @@
-// The application object: hint display, exception reporting and (with forms) the message loop.
+// The application object and forms: the message loop, stored forms, the hint
+// display and exception reporting.
 #pragma once
 
 #include "Controls.h"
 
 #include <exception>
+#include <memory>
 #include <string>
+#include <string_view>
+
+class QApplication;
 
 namespace vcl {
+
+class TForm;
 
 // What a hint request is about.
 struct THintInfo {
@@ -17,27 +24,104 @@ struct THintInfo {
 
 using TShowHintEvent = TMethod<void(std::string& hintStr, bool& canShow, THintInfo& hintInfo)>;
 
+// ---- Stored forms --------------------------------------------------------
+
+// Makes a form class's stored description known; forms of that class read it when created.
+void RegisterFormResource(const std::string& className, std::string_view text);
+
+// ---- TForm ---------------------------------------------------------------
+
+// A top-level window. Width and Height are the outer size, frame included.
+class TForm : public TWinControl {
+public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+  static const TClassInfo& StaticClass();
+  const TClassInfo& ClassType() const override { return StaticClass(); }
+
+  void Show();
+  // Hides the form; closing the main form ends the message loop.
+  void Close();
+
+  TNotifyEvent OnCreate() const { return FOnCreate; }
+  void SetOnCreate(TNotifyEvent e) { FOnCreate = e; }
+  Integer PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(Integer v) { FPixelsPerInch = v; }
+  Integer TextHeight() const { return FTextHeight; }
+  void SetTextHeight(Integer v) { FTextHeight = v; }
+
+  void SetText(const std::string& text) override;
+
+protected:
+  // Reads the stored description registered for this form's class (call it from the
+  // most derived constructor), then fires OnCreate.
+  void InitForm();
+  QWidget* CreateWidget() override;
+  void InitWidget(QWidget* widget) override;
+  void ApplyGeometry() override;
+
+private:
+  TNotifyEvent FOnCreate;
+  Integer FPixelsPerInch = 96;
+  Integer FTextHeight = 13;
+};
+
+// ---- TApplication --------------------------------------------------------
+
+class THintDisplay;
+
 class TApplication : public TComponent {
 public:
   explicit TApplication(TComponent* owner);
   ~TApplication() override;
 
-  // The single hint-handler slot.
-  TShowHintEvent OnShowHint() const { return FOnShowHint; }
-  void SetOnShowHint(TShowHintEvent handler) { FOnShowHint = handler; }
-  // Hides a shown hint and forgets its control.
-  void CancelHint();
+  // Makes sure Qt's application object exists (the program's arguments are not used).
+  void Initialize();
+  // Creates a form owned by the application; the first one becomes the main form.
+  template <class F> void CreateForm(F*& reference) {
+    reference = nullptr;
+    auto* form = new F(this);
+    reference = form;
+    if (!FMainForm)
+      FMainForm = form;
+  }
+  // Shows the main form and runs the message loop until it closes.
+  void Run();
+  TForm* MainForm() const { return FMainForm; }
+  // Ends the message loop.
+  void Terminate();
+
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(const std::string& title) { FTitle = title; }
 
   // Reports an exception that reached the event loop: an error box with its message,
   // shown once the current event is done (never from inside a paint).
   void HandleException(const std::exception& e);
 
-  const std::string& Title() const { return FTitle; }
-  void SetTitle(const std::string& title) { FTitle = title; }
+  // ---- Hints ----
+  // The single hint-handler slot.
+  TShowHintEvent OnShowHint() const { return FOnShowHint; }
+  void SetOnShowHint(TShowHintEvent handler) { FOnShowHint = handler; }
+  // Hides a shown hint and forgets its control; the next move over it starts a new pause.
+  void CancelHint();
+  // The pause before a hint shows, in milliseconds.
+  int HintPause() const { return FHintPause; }
+  void SetHintPause(int ms) { FHintPause = ms; }
+  // The dispatcher reports every mouse move here (client coordinates of `control`).
+  void HintMouseMessage(TControl* control, TPoint pos);
+  // Asks the hint handler about `control` now and shows the hint; what the pause's end does.
+  void ActivateHint();
+  // The text of the hint on screen, empty when none shows.
+  std::string ShownHint() const;
 
 private:
-  TShowHintEvent FOnShowHint;
+  friend class TForm;
+  TForm* FMainForm = nullptr;
   std::string FTitle;
+  TShowHintEvent FOnShowHint;
+  int FHintPause = 500;
+  std::unique_ptr<THintDisplay> FHint;
+  std::unique_ptr<QApplication> FQtApplication; // when Initialize made it
 };
 
 // The application object, created on first use.

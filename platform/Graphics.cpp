@@ -255,6 +255,15 @@ void TFont::SetPitch(TFontPitch pitch) {
 }
 
 QFont TFont::ToQFont() const {
+  // The classic desktop faces, by their metric-compatible free stand-ins.
+  static const bool substituted = [] {
+    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arial"});
+    QFont::insertSubstitutions("Arial", {"Liberation Sans"});
+    QFont::insertSubstitutions("Times New Roman", {"Liberation Serif"});
+    QFont::insertSubstitutions("Courier New", {"Liberation Mono"});
+    return true;
+  }();
+  (void)substituted;
   QFont f(QString::fromStdString(FName));
   // A positive height is the cell height; Qt sizes by the character height, close enough.
   f.setPixelSize(std::max(1, std::abs(FHeight)));

@@ -1,0 +1,3 @@
+# Writes the stored form description as a C++ header: cmake -DIN=... -DOUT=... -DNAME=...
+file(READ "${IN}" text)
+file(WRITE "${OUT}" "// Generated from ${IN}; do not edit.\n#pragma once\ninline constexpr const char* ${NAME} = R\"DFM(${text})DFM\";\n")
