@@ -455,8 +455,9 @@ void TWinControl::DestroyHandle() {
   FWidget = nullptr;
   if (auto* bridge = dynamic_cast<TWindowBridge*>(w))
     bridge->Detach();
-  for (auto* filter : w->findChildren<TEventFilter*>(Qt::FindDirectChildrenOnly))
-    filter->Detach();
+  for (QObject* child : w->children()) // (no qobject_cast: the filter has no meta-object)
+    if (auto* filter = dynamic_cast<TEventFilter*>(child))
+      filter->Detach();
   w->hide();
   if (gDispatchDepth > 0)
     w->deleteLater();
@@ -639,10 +640,12 @@ void TCustomControl::Update() {
   FPainting = true;
   FCanvas->ResetHandle();
   FCanvas->SetClip(&region);
+  FCanvas->SetBatch(true);
   struct Restore {
     TCustomControl* self;
     ~Restore() {
       // Drawing after the paint gets a handle of its own.
+      self->FCanvas->SetBatch(false);
       self->FCanvas->SetClip(nullptr);
       self->FCanvas->ResetHandle();
       self->FPainting = false;

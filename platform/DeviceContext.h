@@ -5,6 +5,7 @@
 #include "Graphics.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
 
 #include <functional>
@@ -20,8 +21,32 @@ struct TDeviceContext {
   unsigned TextAlign = TA_LEFT | TA_TOP;
   TPoint PenPos;
   std::function<void()> OnDrawn; // tells the control that the image changed
+  // While a batch runs (a paint), one painter serves every call; otherwise each call
+  // opens and closes its own, so the image is free between calls.
+  bool Batch = false;
 
-  void Drawn() const {
+  // The painter on the image, clipped, without anti-aliasing.
+  QPainter& Painter() {
+    if (!FPainter) {
+      FPainter.emplace(Image);
+      FPainter->setRenderHint(QPainter::Antialiasing, false);
+      FPainter->setRenderHint(QPainter::TextAntialiasing, false);
+      if (Clip)
+        FPainter->setClipRegion(*Clip);
+    }
+    return *FPainter;
+  }
+  // Ends the painter before pixels are written directly (or the target changes).
+  void ClosePainter() {
+    if (FPainter) {
+      FPainter->end();
+      FPainter.reset();
+    }
+  }
+  // After each drawing call.
+  void Done() {
+    if (!Batch)
+      ClosePainter();
     if (OnDrawn)
       OnDrawn();
   }
@@ -30,6 +55,7 @@ struct TDeviceContext {
     return Image && x >= 0 && y >= 0 && x < Image->width() && y < Image->height() &&
            (!Clip || Clip->contains(QPoint(x, y)));
   }
+  // Direct pixel access: call ClosePainter() first.
   void SetPixel(int x, int y, QRgb rgb) {
     if (Visible(x, y))
       reinterpret_cast<QRgb*>(Image->scanLine(y))[x] = rgb;
@@ -40,6 +66,9 @@ struct TDeviceContext {
       p = 0xFF000000u | (~p & 0x00FFFFFFu);
     }
   }
+
+private:
+  std::optional<QPainter> FPainter;
 };
 
 } // namespace vcl

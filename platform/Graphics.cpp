@@ -72,6 +72,7 @@ QString ToQString(std::string_view text) {
 
 // Draws the line from `from` to `to` without its end pixel (Bresenham).
 void PlotLine(TDeviceContext& dc, TPoint from, TPoint to, QRgb rgb) {
+  dc.ClosePainter();
   int x = from.X, y = from.Y;
   const int dx = std::abs(to.X - x), sx = x < to.X ? 1 : -1;
   const int dy = -std::abs(to.Y - y), sy = y < to.Y ? 1 : -1;
@@ -88,13 +89,6 @@ void PlotLine(TDeviceContext& dc, TPoint from, TPoint to, QRgb rgb) {
       y += sy;
     }
   }
-}
-
-void PreparePainter(QPainter& p, const TDeviceContext& dc) {
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setRenderHint(QPainter::TextAntialiasing, false);
-  if (dc.Clip)
-    p.setClipRegion(*dc.Clip);
 }
 
 } // namespace
@@ -199,7 +193,28 @@ void TFont::Assign(const TPersistent& source) {
   SetPitch(font->FPitch);
 }
 
-void TFont::Changed() {
+struct TFont::TQtCache {
+  QFont Font;
+  QFontMetrics Metrics;
+};
+
+const QFont& TFont::QtFont() const {
+  Metrics();
+  return FCache[std::size_t(std::uint64_t(FStyle))]->Font;
+}
+
+const QFontMetrics& TFont::Metrics() const {
+  auto& cache = FCache[std::size_t(std::uint64_t(FStyle))];
+  if (!cache) {
+    QFont f = ToQFont();
+    cache = std::make_shared<TQtCache>(TQtCache{f, QFontMetrics(f)});
+  }
+  return cache->Metrics;
+}
+
+void TFont::Changed(bool shape) {
+  if (shape)
+    FCache = {};
   if (FOnChange)
     FOnChange(this);
 }
@@ -229,14 +244,14 @@ void TFont::SetSize(Integer size) {
 void TFont::SetStyle(TFontStyles style) {
   if (style != FStyle) {
     FStyle = style;
-    Changed();
+    Changed(false); // each style keeps its own Qt font
   }
 }
 
 void TFont::SetColor(TColor color) {
   if (color != FColor) {
     FColor = color;
-    Changed();
+    Changed(false);
   }
 }
 
@@ -326,6 +341,7 @@ void TCanvas::ApplyBrush() {
 }
 
 void TCanvas::ResetHandle() {
+  FDC->ClosePainter();
   FDC->BkMode = OPAQUE;
   FDC->BkColor = clWhite;
   FDC->TextAlign = TA_LEFT | TA_TOP;
@@ -339,10 +355,18 @@ HDC TCanvas::Handle() {
 }
 
 void TCanvas::SetTarget(QImage* image) {
+  FDC->ClosePainter();
   FDC->Image = image;
 }
 
+void TCanvas::SetBatch(bool on) {
+  FDC->Batch = on;
+  if (!on)
+    FDC->ClosePainter();
+}
+
 void TCanvas::SetClip(const QRegion* clip) {
+  FDC->ClosePainter();
   FDC->Clip = clip ? std::optional<QRegion>(*clip) : std::nullopt;
 }
 
@@ -355,11 +379,11 @@ void TCanvas::SetOnDrawn(std::function<void()> handler) {
 }
 
 Integer TCanvas::TextWidth(std::string_view text) const {
-  return QFontMetrics(FFont->ToQFont()).horizontalAdvance(ToQString(text));
+  return FFont->Metrics().horizontalAdvance(ToQString(text));
 }
 
 Integer TCanvas::TextHeight(std::string_view) const {
-  return QFontMetrics(FFont->ToQFont()).height();
+  return FFont->Metrics().height();
 }
 
 void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
@@ -367,20 +391,18 @@ void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
   TDeviceContext& dc = *FDC;
   if (!dc.Image)
     return;
-  const QFont font = FFont->ToQFont();
-  const QFontMetrics fm(font);
+  const QFont& font = FFont->QtFont();
+  const QFontMetrics& fm = FFont->Metrics();
   const QString s = ToQString(text);
   const int w = fm.horizontalAdvance(s);
   const int left = (dc.TextAlign & TA_RIGHT) ? x - w : x;
-  QPainter p(dc.Image);
-  PreparePainter(p, dc);
+  QPainter& p = dc.Painter();
   if (dc.BkMode == OPAQUE)
     p.fillRect(QRect(left, y, w, fm.height()), QColor::fromRgb(ColorToQRgb(dc.BkColor)));
   p.setFont(font);
   p.setPen(QColor::fromRgb(ColorToQRgb(FFont->Color())));
   p.drawText(QPoint(left, y + fm.ascent()), s);
-  p.end();
-  dc.Drawn();
+  dc.Done();
 }
 
 void TCanvas::MoveTo(Integer x, Integer y) {
@@ -390,7 +412,7 @@ void TCanvas::MoveTo(Integer x, Integer y) {
 void TCanvas::LineTo(Integer x, Integer y) {
   PlotLine(*FDC, FDC->PenPos, {x, y}, ColorToQRgb(FPen->Color()));
   FDC->PenPos = {x, y};
-  FDC->Drawn();
+  FDC->Done();
 }
 
 TPoint TCanvas::PenPos() const {
@@ -406,8 +428,7 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
     QPolygon poly;
     for (const TPoint& pt : points)
       poly << QPoint(pt.X, pt.Y);
-    QPainter p(dc.Image);
-    PreparePainter(p, dc);
+    QPainter& p = dc.Painter();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgb(ColorToQRgb(FBrush->Color())));
     p.drawPolygon(poly);
@@ -418,19 +439,16 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
     PlotLine(dc, points[i], points[(i + 1) % points.size()], pen);
     dc.SetPixel(points[i].X, points[i].Y, pen);
   }
-  dc.Drawn();
+  dc.Done();
 }
 
 void TCanvas::FillRect(const TRect& rect) {
   TDeviceContext& dc = *FDC;
   if (!dc.Image || FBrush->Style() != bsSolid)
     return;
-  QPainter p(dc.Image);
-  PreparePainter(p, dc);
-  p.fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()),
-             QColor::fromRgb(ColorToQRgb(FBrush->Color())));
-  p.end();
-  dc.Drawn();
+  dc.Painter().fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()),
+                        QColor::fromRgb(ColorToQRgb(FBrush->Color())));
+  dc.Done();
 }
 
 } // namespace vcl

@@ -3,6 +3,7 @@
 
 #include "Classes.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 class QFont;
+class QFontMetrics;
 class QImage;
 class QRegion;
 
@@ -149,9 +151,16 @@ public:
 
   // The Qt font of this description (no anti-aliasing: crisp like the classic desktop).
   QFont ToQFont() const;
+  // The same font and its metrics, kept until an attribute changes (canvases measure a lot).
+  const QFont& QtFont() const;
+  const QFontMetrics& Metrics() const;
 
 private:
-  void Changed();
+  // Notifies; `shape` says whether the Qt font changes too (colour does not).
+  void Changed(bool shape = true);
+  struct TQtCache;
+  // One per style, since texts switch between plain and bold all the time.
+  mutable std::array<std::shared_ptr<TQtCache>, 16> FCache;
 
   std::string FName = "MS Sans Serif";
   Integer FHeight = -11;
@@ -239,6 +248,8 @@ public:
   // The layer's side: where drawing goes and the region it may change.
   void SetTarget(QImage* image);
   void SetClip(const QRegion* clip); // nullptr: no clip
+  // While on (a paint), drawing calls share one painter.
+  void SetBatch(bool on);
   bool HasTarget() const;
   // Called after each drawing call, so the control can show a change made outside painting.
   void SetOnDrawn(std::function<void()> handler);

@@ -20,6 +20,7 @@ unsigned SetTextAlign(HDC dc, unsigned align) {
 void DrawFocusRect(HDC dc, const TRect& r) {
   if (r.Width() <= 0 || r.Height() <= 0)
     return;
+  dc->ClosePainter();
   // Every other pixel along the edges, starting at the top-left corner.
   auto dot = [&](int x, int y) {
     if (((x - r.Left) + (y - r.Top)) % 2 == 0)
@@ -35,7 +36,7 @@ void DrawFocusRect(HDC dc, const TRect& r) {
     if (r.Right - 1 > r.Left)
       dot(r.Right - 1, y);
   }
-  dc->Drawn();
+  dc->Done();
 }
 
 bool InvalidateRect(HWND window, const TRect* rect, bool erase) {
