@@ -336,3 +336,54 @@ TEST_F(PaintTest, NothingToPaintBeforeTheWindowExists) {
   EXPECT_EQ(std::tuple(fa.CellWidth(), fa.CellHeight(), fa.CaptionLeft(), fa.CaptionRight()),
             std::tuple(0, 0, 0, 0));
 }
+
+namespace {
+struct Thrower {
+  void GetDateHint(TObject*, TDateTime, bool&) { throw EConvertError("no dates today"); }
+};
+} // namespace
+
+TEST_F(PaintTest, AHandlerFailingInAPaintIsReportedNotPropagated) {
+  Thrower thrower;
+  dv->SetOnGetDateHint(TGetDateEvent(&thrower, &Thrower::GetDateHint));
+  dv->Handle()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dv->Handle()));
+  QCoreApplication::processEvents();
+  Messages.clear();
+  dv->Invalidate();
+  dv->Handle()->repaint(); // Qt's own paint event, as the event loop delivers it
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Messages, std::vector<std::string>{"no dates today"});
+  // Called directly, the painter's failure reaches the caller.
+  EXPECT_THROW(dv->Repaint(), EConvertError);
+}
+
+TEST_F(PaintTest, TooSmallForItsTexts) {
+  // Narrower than the caption and lower than the header: drawn clipped, never broken.
+  dv->SetBounds(0, 0, 30, 10);
+  dv->Repaint();
+  EXPECT_EQ(a().CaptionLeft(), 0);
+  EXPECT_LE(a().CaptionRight(), dv->Canvas()->TextWidth("feb 1999"));
+  a().ToggleDayMode();
+  EXPECT_EQ(a().CellHeight(), 0);
+  EXPECT_EQ(a().CellWidth(), 7);
+  dv->SetBounds(0, 0, 0, 0);
+  dv->Repaint();
+  a().ToggleDayMode();
+  EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(PaintTest, TheEndsOfTheCalendar) {
+  DateHints hints;
+  dv->SetOnGetDateHint(TGetDateEvent(&hints, &DateHints::GetDateHint));
+  // January of year 1: the leading December of year 0 is drawn but not asked about.
+  a().SetDate(1, 1, 1);
+  EXPECT_EQ(hints.asked.size(), 41u);
+  EXPECT_EQ(Count(TextBox(1, 1, "31"), Rgb(clWhite)), InkOf(*dv, "31", {}, clWhite));
+  // December 9999 (from a Wednesday): the eight trailing days of January 10000 likewise,
+  // so column 7 is asked about its first four rows only.
+  hints.asked.clear();
+  a().SetDate(31, 12, 9999);
+  EXPECT_EQ(hints.asked.size(), 34u);
+  EXPECT_EQ(hints.asked.back(), D(9999, 12, 25));
+}

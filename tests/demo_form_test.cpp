@@ -62,8 +62,7 @@ TEST_F(DemoFormTest, StoredValuesAreInPlace) {
   TForm1* f = form.get();
   EXPECT_TRUE(dv.OnDaySelect() == TNotifyEvent(f, &TForm1::Dayvane1DaySelect));
   EXPECT_TRUE(dv.OnGetDateHint() == TGetDateEvent(f, &TForm1::Dayvane1GetDateHint));
-  EXPECT_TRUE(dv.OnGetDateHintString() ==
-              TGetDateEventHint(f, &TForm1::Dayvane1GetDateHintString));
+  EXPECT_TRUE(dv.OnGetDateHintString() == TGetDateEventHint(f, &TForm1::Dayvane1GetDateHintString));
   EXPECT_TRUE(dv.OnDateChange() == TDateChangeEvent(f, &TForm1::Dayvane1DateChange));
   EXPECT_FALSE(dv.OnMonthSelect());
   EXPECT_FALSE(dv.OnMonthChange());
@@ -91,7 +90,7 @@ TEST_F(DemoFormTest, StoredValuesAreInPlace) {
 
 TEST_F(DemoFormTest, TodayIsSelectedWhateverTheDay) {
   const std::tuple<int, int, int> todays[] = {
-      {2021, 1, 29}, {2021, 1, 30}, {2021, 1, 31}, {2021, 4, 30}, {2023, 3, 31},
+      {2021, 1, 29}, {2021, 1, 30}, {2021, 1, 31},  {2021, 4, 30}, {2023, 3, 31},
       {2024, 2, 29}, {2023, 2, 28}, {2021, 12, 31}, {2000, 1, 1},  {1999, 2, 11}};
   for (const auto& [y, m, d] : todays) {
     Messages.clear();
@@ -131,8 +130,8 @@ TEST_F(DemoFormTest, EventDatesAndHintTexts) {
   auto form = CreateForm();
   struct Case {
     TDateTime dt;
-    bool drawnBold;  // the answer to the painting question
-    bool hintEvent;  // isEvent as the hint handler leaves it
+    bool drawnBold; // the answer to the painting question
+    bool hintEvent; // isEvent as the hint handler leaves it
     const char* hint;
   } cases[] = {
       {D(1999, 2, 21), true, true, "Dayvane v1.1\rrelease"},
