@@ -22,9 +22,10 @@ export QT_QPA_PLATFORM=offscreen
 export LC_ALL=C.UTF-8
 
 # Sanitizer settings. They apply while building too, because test discovery
-# runs each test program right after linking it.
+# runs each test program right after linking it. (No strict_string_checks:
+# libxkbcommon-x11 hands strndup buffers without a terminator, legitimately.)
 SANITIZER_ENV=(
-  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
   "LSAN_OPTIONS=suppressions=$DAYVANE_ROOT/scripts/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
 )
