@@ -272,7 +272,7 @@ const TClassInfo& TControl::StaticClass() {
 }
 
 TControl::TControl(TComponent* owner) : TComponent(owner), FFont(std::make_unique<TFont>()) {
-  FFont->SetOnChange(TNotifyEvent(this, &TControl::FontChanged));
+  FFont->SetOnChange(TNotifyEvent(this, &TControl::CMFontChanged));
 }
 
 TControl::~TControl() {
@@ -345,7 +345,7 @@ void TControl::ParentFontChanged() {
   }
 }
 
-void TControl::FontChanged(TObject*) {
+void TControl::CMFontChanged(TObject*) {
   FParentFont = false;
 }
 
@@ -559,8 +559,8 @@ void TWinControl::ParentFontChanged() {
     c->ParentFontChanged();
 }
 
-void TWinControl::FontChanged(TObject* sender) {
-  TControl::FontChanged(sender);
+void TWinControl::CMFontChanged(TObject* sender) {
+  TControl::CMFontChanged(sender);
   if (FWidget)
     FWidget->setFont(Font()->ToQFont());
   for (TControl* c : FControls)

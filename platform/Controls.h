@@ -161,7 +161,7 @@ protected:
   // The parent's font or colour changed and this control follows it.
   virtual void ParentFontChanged();
   virtual void ParentColorChanged();
-  virtual void FontChanged(TObject* sender);
+  virtual void CMFontChanged(TObject* sender);
   virtual void BoundsChanged() {}
 
 private:
@@ -235,7 +235,7 @@ protected:
   virtual void ApplyGeometry();
   void ParentColorChanged() override;
   void ParentFontChanged() override;
-  void FontChanged(TObject* sender) override;
+  void CMFontChanged(TObject* sender) override;
 
 private:
   friend class TControl;

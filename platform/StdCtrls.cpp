@@ -59,8 +59,8 @@ void TLabel::Loaded() {
   AdjustBounds();
 }
 
-void TLabel::FontChanged(TObject* sender) {
-  TWinControl::FontChanged(sender);
+void TLabel::CMFontChanged(TObject* sender) {
+  TWinControl::CMFontChanged(sender);
   AdjustBounds();
 }
 

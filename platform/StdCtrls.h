@@ -20,7 +20,7 @@ public:
 
 protected:
   QWidget* CreateWidget() override;
-  void FontChanged(TObject* sender) override;
+  void CMFontChanged(TObject* sender) override;
 
 private:
   void AdjustBounds();

@@ -189,3 +189,15 @@ TEST_F(DemoFormTest, BoldDatesInThePicture) {
   std::sort(boldDays.begin(), boldDays.end());
   EXPECT_EQ(boldDays, (std::vector<int>{1, 1, 10, 15}));
 }
+
+TEST_F(DemoFormTest, TheFormsFontReachesItsControlsButNotTheCalendar) {
+  auto form = CreateForm();
+  const auto size = std::tuple(form->Dayvane1->Width(), form->Dayvane1->Height());
+  form->Font()->SetHeight(-20);
+  EXPECT_EQ(form->Label1->Font()->Height(), -20);
+  EXPECT_EQ(form->Edit1->Font()->Height(), -20);
+  EXPECT_TRUE(form->Label1->ParentFont());
+  // The calendar draws with a font of its own; the form's does not resize it.
+  EXPECT_EQ(std::tuple(form->Dayvane1->Width(), form->Dayvane1->Height()), size);
+  EXPECT_EQ(form->Dayvane1->Font()->Height(), -11);
+}
