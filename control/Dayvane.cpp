@@ -40,14 +40,11 @@ const TClassInfo& TDayvane::StaticClass() {
           .Int<Word>("Month", "Word", &D::Month, &D::SetMonth, 1)
           .Int<Word>("Year", "Word", &D::Year, &D::SetYear, 1)
           .Bool("MonthSelect", &D::MonthSelect, &D::SetMonthSelect)
-          .Enum<TPanelBevel>("BevelInner", PanelBevelTypeInfo(), &D::BevelInner, &D::SetBevelInner,
-                             bvNone)
-          .Enum<TPanelBevel>("BevelOuter", PanelBevelTypeInfo(), &D::BevelOuter, &D::SetBevelOuter,
-                             bvRaised)
+          .Enum("BevelInner", PanelBevelTypeInfo(), &D::BevelInner, &D::SetBevelInner, bvNone)
+          .Enum("BevelOuter", PanelBevelTypeInfo(), &D::BevelOuter, &D::SetBevelOuter, bvRaised)
           .Int<TBevelWidth>("BevelWidth", "TBevelWidth", &D::BevelWidth, &D::SetBevelWidth, 1)
           .Int<TBorderWidth>("BorderWidth", "TBorderWidth", &D::BorderWidth, &D::SetBorderWidth, 0)
-          .Enum<TBorderStyle>("BorderStyle", BorderStyleTypeInfo(), &D::BorderStyle,
-                              &D::SetBorderStyle, bsNone)
+          .Enum("BorderStyle", BorderStyleTypeInfo(), &D::BorderStyle, &D::SetBorderStyle, bsNone)
           .Int<TColor>("Color", "TColor", &D::Color, &D::SetColor, clBtnFace, &ColorTypeInfo())
           .StoredIf([](D& d) { return !d.ParentColor(); })
           .Bool("ShowHint", &D::ShowHint, &D::SetShowHint)
