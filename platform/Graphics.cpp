@@ -289,6 +289,8 @@ QFont TFont::ToQFont() const {
   if (FPitch == fpFixed)
     f.setFixedPitch(true);
   f.setStyleStrategy(QFont::NoAntialias);
+  f.setHintingPreference(
+      QFont::PreferFullHinting); // whole-pixel advances, like the classic desktop
   return f;
 }
 
