@@ -111,12 +111,13 @@ int InkOf(TDayvane& dv, const std::string& text, TFontStyles style, TColor colou
 } // namespace
 
 TEST_F(PaintTest, SelectedDayIsABoxInTheSelectionColour) {
-  const TRect box = TextBox(5, 2, "11"); // 11 February 1999, Sunday first
+  a().SetDate(18, 2, 1999); // away from today's frame; Sunday first
+  const TRect box = TextBox(5, 3, "18");
   const int area = box.Width() * box.Height();
   const int glyph = Count(box, Rgb(clWhite));
   EXPECT_GT(glyph, 5);
   EXPECT_EQ(Count(box, Rgb(clTeal)) + glyph, area);
-  EXPECT_EQ(glyph, InkOf(*dv, "11", {}, clWhite));
+  EXPECT_EQ(glyph, InkOf(*dv, "18", {}, clWhite));
   // Just outside the box the panel shows.
   EXPECT_EQ(px(box.Left - 2, box.Top + 3), Rgb(clBtnFace));
   // A new selection colour moves with a write.
