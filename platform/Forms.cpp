@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QMetaObject>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
@@ -198,7 +199,10 @@ void TApplication::Terminate() {
 void TApplication::HandleException(const std::exception& e) {
   const std::string message = e.what();
   auto show = [message] { MessageDlg(message, mtError, {mbOK}, 0); };
-  if (QCoreApplication* app = QCoreApplication::instance())
+  // Inside the event loop the box waits for the current event to finish (it may be a
+  // paint); outside it (a form that fails to load) it shows at once.
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app && QThread::currentThread()->loopLevel() > 0)
     QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
   else
     show();

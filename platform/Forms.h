@@ -94,8 +94,9 @@ public:
   const std::string& Title() const { return FTitle; }
   void SetTitle(const std::string& title) { FTitle = title; }
 
-  // Reports an exception that reached the event loop: an error box with its message,
-  // shown once the current event is done (never from inside a paint).
+  // Reports an exception that reached the layer's dispatch: an error box with its
+  // message. While the event loop runs it shows once the current event (perhaps a
+  // paint) is done; before the loop runs, at once.
   void HandleException(const std::exception& e);
 
   // ---- Hints ----
