@@ -262,8 +262,11 @@ TEST_F(PaintTest, HotElementsUseTheSelectionColour) {
   a().RightArrowHot() = true;
   dv->Repaint();
   EXPECT_EQ(px(dv->Width() - 8, 6), Rgb(clTeal));
+  DateHints hints;
+  dv->SetOnGetDateHint(TGetDateEvent(&hints, &DateHints::GetDateHint));
   a().CaptionHot() = true;
-  a().DrawCaption(); // a hover redraw: in place, at once
+  a().DrawCaption(); // a hover redraw: in place, at once, without a paint
+  EXPECT_TRUE(hints.asked.empty());
   EXPECT_GT(Count({a().CaptionLeft(), 0, a().CaptionRight(), 13}, Rgb(clTeal)), 10);
   a().CaptionHot() = false;
   a().DrawCaption();

@@ -1,0 +1,152 @@
+// The canvas's drawing rules: the lazily applied brush, lines without their end
+// pixel, filled polygons, text alignment and the focus rectangle.
+#include "Graphics.h"
+#include "WinShim.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPalette>
+#include <gtest/gtest.h>
+
+using namespace vcl;
+
+namespace {
+
+class CanvasTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    image.fill(ColorToQRgb(clSilver));
+    canvas.SetTarget(&image);
+    canvas.Font()->SetName("Arial");
+    canvas.Font()->SetColor(clBlack);
+  }
+  QRgb px(int x, int y) const { return image.pixel(x, y); }
+  int Count(QRect r, TColor c) const {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        n += px(x, y) == ColorToQRgb(c);
+    return n;
+  }
+  QRect Box(int x, int y, const std::string& text) const {
+    return {x, y, canvas.TextWidth(text), canvas.TextHeight(text)};
+  }
+
+  QImage image{100, 60, QImage::Format_RGB32};
+  TCanvas canvas;
+};
+
+} // namespace
+
+TEST_F(CanvasTest, ABrushChangeGivesTheNextTextAnOpaqueBox) {
+  canvas.Brush()->SetColor(clTeal);
+  canvas.TextOut(10, 10, "11");
+  const QRect box = Box(10, 10, "11");
+  EXPECT_EQ(Count(box, clTeal) + Count(box, clBlack), box.width() * box.height());
+  EXPECT_GT(Count(box, clTeal), 0);
+  // The background stays opaque for the texts after it, in the same colour.
+  canvas.TextOut(40, 10, "12");
+  EXPECT_GT(Count(Box(40, 10, "12"), clTeal), 0);
+}
+
+TEST_F(CanvasTest, AskingForTheHandleAppliesThePendingBrush) {
+  canvas.Brush()->SetColor(clTeal);
+  SetBkMode(canvas.Handle(), TRANSPARENT); // applies the brush, then goes transparent
+  canvas.TextOut(10, 10, "11");
+  EXPECT_EQ(Count(Box(10, 10, "11"), clTeal), 0);
+  // The same colour again is no change: the text stays transparent.
+  canvas.Brush()->SetColor(clTeal);
+  canvas.TextOut(40, 10, "12");
+  EXPECT_EQ(Count(Box(40, 10, "12"), clTeal), 0);
+  // A new colour is applied at the next text.
+  canvas.Brush()->SetColor(clNavy);
+  canvas.TextOut(10, 30, "13");
+  EXPECT_GT(Count(Box(10, 30, "13"), clNavy), 0);
+}
+
+TEST_F(CanvasTest, RightAlignedTextEndsAtItsPoint) {
+  SetBkMode(canvas.Handle(), TRANSPARENT);
+  SetTextAlign(canvas.Handle(), TA_RIGHT);
+  canvas.TextOut(50, 10, "99");
+  const int w = canvas.TextWidth("99");
+  EXPECT_GT(Count({50 - w, 10, w, canvas.TextHeight("99")}, clBlack), 0);
+  EXPECT_EQ(Count({50, 0, 50, 60}, clBlack), 0);
+  // A fresh handle starts top-left again.
+  canvas.ResetHandle();
+  SetBkMode(canvas.Handle(), TRANSPARENT);
+  canvas.TextOut(50, 30, "99");
+  EXPECT_GT(Count({50, 30, w, canvas.TextHeight("99")}, clBlack), 0);
+}
+
+TEST_F(CanvasTest, LinesLeaveOutTheirEndPixel) {
+  canvas.Pen()->SetColor(clRed);
+  canvas.MoveTo(10, 5);
+  canvas.LineTo(20, 5);
+  EXPECT_EQ(Count({10, 5, 10, 1}, clRed), 10);
+  EXPECT_NE(px(20, 5), ColorToQRgb(clRed));
+  EXPECT_EQ(canvas.PenPos(), (TPoint{20, 5}));
+  canvas.LineTo(20, 15); // from where the last one ended
+  EXPECT_EQ(Count({20, 5, 1, 10}, clRed), 10);
+  EXPECT_NE(px(20, 15), ColorToQRgb(clRed));
+}
+
+TEST_F(CanvasTest, PolygonsAreFilledAndOutlinedWithoutSmoothing) {
+  canvas.Brush()->SetColor(clBlack);
+  canvas.Pen()->SetColor(clBlack);
+  const TPoint arrow[] = {{10, 1}, {5, 6}, {10, 11}};
+  canvas.Polygon(arrow);
+  for (const TPoint& p : arrow)
+    EXPECT_EQ(px(p.X, p.Y), ColorToQRgb(clBlack));
+  EXPECT_EQ(Count({9, 3, 1, 7}, clBlack), 7); // inside, filled
+  EXPECT_EQ(px(4, 6), ColorToQRgb(clSilver));
+  EXPECT_EQ(px(11, 6), ColorToQRgb(clSilver));
+  // Only the two colours: no anti-aliased fringe.
+  EXPECT_EQ(Count({0, 0, 16, 16}, clBlack) + Count({0, 0, 16, 16}, clSilver), 256);
+}
+
+TEST_F(CanvasTest, FocusRectangleInvertsEveryOtherPixelAndUndoesItself) {
+  const QImage before = image.copy();
+  DrawFocusRect(canvas.Handle(), {10, 10, 20, 16});
+  const QRgb inverted = 0xFF000000u | (~ColorToQRgb(clSilver) & 0xFFFFFFu);
+  EXPECT_EQ(px(10, 10), inverted);
+  EXPECT_EQ(px(11, 10), ColorToQRgb(clSilver));
+  EXPECT_EQ(px(20, 10), ColorToQRgb(clSilver)); // the right edge is outside
+  EXPECT_EQ(px(10, 16), ColorToQRgb(clSilver)); // so is the bottom edge
+  EXPECT_EQ(px(15, 13), ColorToQRgb(clSilver)); // the inside is untouched
+  DrawFocusRect(canvas.Handle(), {10, 10, 20, 16});
+  EXPECT_EQ(image, before);
+}
+
+TEST_F(CanvasTest, ClipKeepsDrawingInside) {
+  const QRegion clip(QRect(0, 0, 15, 60));
+  canvas.SetClip(&clip);
+  canvas.Pen()->SetColor(clRed);
+  canvas.MoveTo(0, 5);
+  canvas.LineTo(40, 5);
+  canvas.Brush()->SetColor(clBlue);
+  canvas.TextOut(5, 20, "WWW");
+  EXPECT_EQ(Count({0, 5, 40, 1}, clRed), 15);
+  EXPECT_EQ(Count({15, 0, 85, 60}, clRed) + Count({15, 0, 85, 60}, clBlue), 0);
+  EXPECT_GT(Count({0, 20, 15, 20}, clBlue), 0);
+}
+
+TEST(Colours, SystemColoursComeFromThePalette) {
+  EXPECT_EQ(ColorToRGB(clTeal), 0x808000);
+  const QColor face = QApplication::palette().color(QPalette::Button);
+  EXPECT_EQ(ColorToQRgb(clBtnFace), face.rgb());
+  EXPECT_EQ(clBtnFace, -2147483633);
+  EXPECT_EQ(ColorTypeInfo().IdentToInt("clTeal"), clTeal);
+  EXPECT_EQ(ColorTypeInfo().IntToIdent(clWindowText), "clWindowText");
+}
+
+TEST(Fonts, SizeAndHeightAreTwoViewsOfOneAttribute) {
+  TFont f;
+  EXPECT_EQ(f.Height(), -11);
+  EXPECT_EQ(f.Size(), 8);
+  f.SetSize(12);
+  EXPECT_EQ(f.Height(), -16);
+  TFont g;
+  g.Assign(f);
+  EXPECT_EQ(g.Height(), -16);
+  EXPECT_EQ(g.Name(), f.Name());
+}
