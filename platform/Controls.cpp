@@ -218,7 +218,10 @@ bool TWindowBridge::Dispatch(TWinControl* control, QWidget* widget, QEvent* even
         msg.Msg = WM_KEYDOWN;
         control->WMKeyDown(msg);
       }
-      if (char c = CharOf(*k); c != 0 && alive)
+      // The key-down handler may have freed the control (its widget then lives on,
+      // detached, until the event is over).
+      const bool attached = alive && static_cast<TWindowBridge*>(widget)->Control() == control;
+      if (char c = CharOf(*k); c != 0 && attached)
         control->KeyPress(c);
       handled = true;
       break;

@@ -177,3 +177,31 @@ TEST_F(FormsTest, OwnersFreeWhatTheyOwn) {
   form.reset();
   EXPECT_TRUE(window.isNull());
 }
+
+namespace {
+// Frees itself on the first key, as an owner's handler that closes a form might.
+class TSelfFreeing : public TCustomControl {
+public:
+  TSelfFreeing(TComponent* owner, bool* pressed) : TCustomControl(owner), FPressed(pressed) {}
+  void WMKeyDown(TWMKey&) override { delete this; }
+  void KeyPress(char&) override { *FPressed = true; }
+
+private:
+  bool* FPressed;
+};
+} // namespace
+
+TEST_F(FormsTest, AControlFreedByItsOwnKeyHandlerIsLeftAlone) {
+  bool pressed = false;
+  auto* control = new TSelfFreeing(form.get(), &pressed);
+  control->SetParent(form.get());
+  control->SetBounds(0, 0, 50, 50);
+  ShowForm();
+  QPointer<QWidget> window = control->Handle();
+  control->SetFocus();
+  QTest::keyClick(window.data(), Qt::Key_A);
+  EXPECT_FALSE(pressed);
+  EXPECT_EQ(form->ControlCount(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
+}
