@@ -30,16 +30,9 @@ int StartDayIn(int year, int startDay, int startMonth) {
 
 } // namespace
 
+// The Gregorian rule (divisible by 4, not by 100 unless by 400), as the run-time library has it.
 Word DaysInMonth(Word month, Word year) {
-  static constexpr std::array<Word, 12> Lengths{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month != 2)
-    return month >= 1 && month <= 12 ? Lengths[month - 1] : 0;
-  Word days = year % 4 == 0 ? 29 : 28;
-  if (year % 100 == 0)
-    days = 28;
-  if (year % 400 == 0)
-    days = 29;
-  return days;
+  return vcl::MonthDays(month, year);
 }
 
 int WeekOfYear(Word day, Word month, Word year, int startDay, int startMonth) {

@@ -166,13 +166,6 @@ private:
 
 // ---- Registration helpers ------------------------------------------------
 
-namespace detail {
-template <typename T> struct MethodTraits;
-template <typename... A> struct MethodTraits<TMethod<void(A...)>> {
-  template <class C> using Member = void (C::*)(A...);
-};
-} // namespace detail
-
 // Builds a TClassInfo: properties and methods in declared order.
 template <class C> class TClassBuilder {
 public:

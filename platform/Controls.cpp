@@ -169,22 +169,17 @@ bool TWindowBridge::Dispatch(TWinControl* control, QWidget* widget, QEvent* even
   TWinControl::Guarded([&] {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-      auto* m = static_cast<QMouseEvent*>(event);
-      TMouseButton b;
-      if (ButtonOf(m->button(), b)) {
-        const QPoint p = m->position().toPoint();
-        control->MouseDown(b, ShiftOf(m->modifiers(), m->buttons()), p.x(), p.y());
-      }
-      handled = custom;
-      break;
-    }
+    case QEvent::MouseButtonDblClick: // the second press of a double-click is a plain press
     case QEvent::MouseButtonRelease: {
       auto* m = static_cast<QMouseEvent*>(event);
       TMouseButton b;
       if (ButtonOf(m->button(), b)) {
         const QPoint p = m->position().toPoint();
-        control->MouseUp(b, ShiftOf(m->modifiers(), m->buttons()), p.x(), p.y());
+        const TShiftState shift = ShiftOf(m->modifiers(), m->buttons());
+        if (event->type() == QEvent::MouseButtonRelease)
+          control->MouseUp(b, shift, p.x(), p.y());
+        else
+          control->MouseDown(b, shift, p.x(), p.y());
       }
       handled = custom;
       break;
@@ -517,10 +512,6 @@ void TWinControl::SetEnabled(bool enabled) {
   TControl::SetEnabled(enabled);
   if (FWidget)
     FWidget->setEnabled(enabled);
-}
-
-void TWinControl::SetText(const std::string& text) {
-  TControl::SetText(text);
 }
 
 void TWinControl::SetTabStop(bool v) {

@@ -212,8 +212,6 @@ public:
   void SetBounds(Integer left, Integer top, Integer width, Integer height) override;
   void SetVisible(bool visible) override;
   void SetEnabled(bool enabled) override;
-  void SetText(const std::string& text) override;
-
   // Runs `action`, reporting an exception the way a failed operation is reported.
   static void Guarded(const std::function<void()>& action);
 

@@ -372,10 +372,6 @@ void TCanvas::SetClip(const QRegion* clip) {
   FDC->Clip = clip ? std::optional<QRegion>(*clip) : std::nullopt;
 }
 
-bool TCanvas::HasTarget() const {
-  return FDC->Image != nullptr;
-}
-
 void TCanvas::SetOnDrawn(std::function<void()> handler) {
   FDC->OnDrawn = std::move(handler);
 }

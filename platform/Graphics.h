@@ -250,7 +250,6 @@ public:
   void SetClip(const QRegion* clip); // nullptr: no clip
   // While on (a paint), drawing calls share one painter.
   void SetBatch(bool on);
-  bool HasTarget() const;
   // Called after each drawing call, so the control can show a change made outside painting.
   void SetOnDrawn(std::function<void()> handler);
 
