@@ -154,6 +154,7 @@ public:
   virtual void Loaded();
 
 private:
+  friend class TComponentTracker;
   void InsertComponent(TComponent* child);
   void RemoveComponent(TComponent* child);
 
@@ -162,6 +163,19 @@ private:
   std::string FName;
   Integer FTag = 0;
   TComponentState FComponentState;
+  std::shared_ptr<const char> FLife = std::make_shared<const char>(0); // expires with the component
+};
+
+// Notices that a component was freed. An event handler may free the control that
+// fires it (an owner closing its form, say); the control then must not touch itself:
+//   TComponentTracker alive(this); FOnSomething(this); if (!alive) return;
+class TComponentTracker {
+public:
+  explicit TComponentTracker(const TComponent* component) : FLife(component->FLife) {}
+  explicit operator bool() const { return !FLife.expired(); }
+
+private:
+  std::weak_ptr<const char> FLife;
 };
 
 // ---- Registration helpers ------------------------------------------------
