@@ -1,0 +1,49 @@
+// The layer's side of Qt's event delivery (private to the layer): the widget of a
+// windowed control, the filter on standard Qt widgets, and the one dispatcher that
+// turns Qt's events into the controls' hooks.
+#pragma once
+
+#include "Controls.h"
+
+#include <QObject>
+#include <QWidget>
+
+namespace vcl {
+
+// The widget of a windowed control: forwards Qt's events to the control's hooks.
+class TWindowBridge : public QWidget {
+public:
+  explicit TWindowBridge(TWinControl* control) : FControl(control) {}
+
+  void Detach() { FControl = nullptr; }
+  TWinControl* Control() const { return FControl; }
+
+  // Shared by this widget and the event filter on standard Qt widgets.
+  static bool Dispatch(TWinControl* control, QWidget* widget, QEvent* event, bool custom);
+  // True while an event is being dispatched: a widget whose control dies meanwhile
+  // is deleted later, not under the event that is still using it.
+  static bool Dispatching();
+
+protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+
+private:
+  TWinControl* FControl;
+};
+
+// Watches a standard Qt widget (an edit box, a button) for its control.
+class TEventFilter : public QObject {
+public:
+  explicit TEventFilter(TWinControl* control, QObject* parent)
+      : QObject(parent), FControl(control) {}
+  void Detach() { FControl = nullptr; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+  TWinControl* FControl;
+};
+
+} // namespace vcl
