@@ -8,15 +8,29 @@
 
 using namespace vcl;
 
-namespace {
+// What the application's hint slot holds for a calendar. It outlives its calendar:
+// a handler installed later may have kept it to chain on, and once the calendar is
+// gone it passes every request on to the calendar's predecessor unchanged.
+struct TDayvane::THintHook {
+  TDayvane* Control = nullptr; // nullptr once the calendar is destroyed
+  TShowHintEvent Prev;         // the dead calendar's predecessor
+  bool Chain = false;
 
-// Live controls, newest last: unhooking one that is not the newest relinks the chain.
-std::vector<TDayvane*>& LiveControls() {
-  static std::vector<TDayvane*> controls;
-  return controls;
+  void Show(std::string& hintStr, bool& canShow, THintInfo& hintInfo) {
+    if (Control)
+      Control->ApplicationShowHint(hintStr, canShow, hintInfo);
+    else if (Chain && Prev)
+      Prev(hintStr, canShow, hintInfo);
+  }
+  TShowHintEvent Handler() { return TShowHintEvent(this, &THintHook::Show); }
+};
+
+// Every hook made, in order of creation. A dead one stays until the program ends,
+// since somebody may still chain to it.
+std::vector<std::unique_ptr<TDayvane::THintHook>>& TDayvane::HintHooks() {
+  static std::vector<std::unique_ptr<THintHook>> hooks;
+  return hooks;
 }
-
-} // namespace
 
 const TClassInfo& TDayvane::StaticClass() {
   using D = TDayvane;
@@ -89,10 +103,7 @@ TDayvane::TDayvane(TComponent* owner) : TCustomPanel(owner) {
   SetCaption("");
   FChainShowHint = false;
   FHintShown = false;
-  FPrevShowHint = Application()->OnShowHint();
-  FChainShowHint = bool(FPrevShowHint);
-  Application()->SetOnShowHint(TShowHintEvent(this, &TDayvane::ApplicationShowHint));
-  LiveControls().push_back(this);
+  HookHints();
   FHintCol = -1;
   FHintRow = -1;
   FDrawFont->SetOnChange(TNotifyEvent(this, &TDayvane::FontChanged));
@@ -106,18 +117,32 @@ TDayvane::~TDayvane() {
   UnhookHints();
 }
 
+// Puts this control in the application's hint slot, in front of whatever was there.
+void TDayvane::HookHints() {
+  FPrevShowHint = Application()->OnShowHint();
+  FChainShowHint = bool(FPrevShowHint);
+  auto hook = std::make_unique<THintHook>();
+  hook->Control = this;
+  FHintHook = hook.get();
+  HintHooks().push_back(std::move(hook));
+  Application()->SetOnShowHint(FHintHook->Handler());
+}
+
+// Gives the slot back to the predecessor. A control destroyed out of the order of
+// creation hands its predecessor to the controls chained to it instead, and a
+// handler installed after it that chains on reaches the predecessor through the hook.
 void TDayvane::UnhookHints() {
-  std::erase(LiveControls(), this);
-  const TShowHintEvent mine(this, &TDayvane::ApplicationShowHint);
-  if (Application()->OnShowHint() == mine) {
+  THintHook& hook = *FHintHook;
+  hook.Control = nullptr;
+  hook.Prev = FPrevShowHint;
+  hook.Chain = FChainShowHint;
+  const TShowHintEvent mine = hook.Handler();
+  if (Application()->OnShowHint() == mine)
     Application()->SetOnShowHint(FPrevShowHint);
-    return;
-  }
-  // A control created after this one still chains to it: hand it our predecessor.
-  for (TDayvane* other : LiveControls())
-    if (other->FPrevShowHint == mine) {
-      other->FPrevShowHint = FPrevShowHint;
-      other->FChainShowHint = FChainShowHint;
+  for (const auto& other : HintHooks())
+    if (other->Control && other->Control->FPrevShowHint == mine) {
+      other->Control->FPrevShowHint = FPrevShowHint;
+      other->Control->FChainShowHint = FChainShowHint;
     }
 }
 
@@ -269,15 +294,18 @@ void TDayvane::ApplicationShowHint(std::string& hintStr, bool& canShow, THintInf
     FHintShown = canShow;
     if (canShow) {
       hintStr = FHintText;
-      hintInfo.HintPos =
-          ClientToScreen({(FHintCol + 1) * FCellWidth, FHintRow * FCellHeight + FGridTop});
+      // The right edge of the hovered cell's text, one row up (over the day names for
+      // the first week); the grid offset is left out, so with week numbers the corner
+      // lies 20 pixels left of that edge.
+      const TPoint corner = CellPoint(FHintCol + 1, FHintRow);
+      hintInfo.HintPos = ClientToScreen({corner.X - FGridLeft, corner.Y});
     }
   }
   if (FChainShowHint && FPrevShowHint) {
     try {
       FPrevShowHint(hintStr, canShow, hintInfo);
-    } catch (const std::exception&) {
-      // The previous handler's failure must not stop the hint.
+    } catch (...) {
+      // The previous handler's failure, of whatever kind, must not stop the hint.
     }
   }
 }

@@ -9,7 +9,9 @@
 #include "Forms.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 using TDateChangeEvent =
     vcl::TMethod<void(vcl::TObject* Sender, vcl::TDateTime origDate, vcl::TDateTime newDate)>;
@@ -92,6 +94,18 @@ protected:
   void CreateParams(vcl::TCreateParams& params) override;
   void Paint() override;
 
+  // ---- Mouse and keyboard (DayvaneInput) ----
+  void MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, vcl::Integer x,
+                 vcl::Integer y) override;
+  void MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, vcl::Integer x,
+               vcl::Integer y) override;
+  void MouseMove(vcl::TShiftState shift, vcl::Integer x, vcl::Integer y) override;
+  void CMWantSpecialKey(vcl::TWMKey& message) override;
+  void WMKeyDown(vcl::TWMKey& message) override;
+  void KeyPress(char& key) override;
+  void DoEnter() override;
+  void DoExit() override;
+
 private:
   friend struct TDayvaneAccess; // tests look at the fields through it
 
@@ -102,6 +116,8 @@ private:
   dayvane::TGridCell DateToCell(vcl::TDateTime date) const;
   void ChangeMonth(vcl::SmallInt delta);
   void ChangeYear(vcl::SmallInt delta);
+  // Whether ChangeMonth(months) or ChangeYear(years) would stay within years 1..9999.
+  bool ViewStepInRange(int months, int years) const;
   void SetDate(vcl::Word day, vcl::Word month, vcl::Word year);
   void GetDate(vcl::Word& day, vcl::Word& month, vcl::Word& year) const;
   void UpdateCaption(vcl::Word month, vcl::Word year);
@@ -128,16 +144,34 @@ private:
   // Grid geometry, shared by painting, invalidation, the mouse and the hints.
   vcl::TPoint CellPoint(int col, int row) const; // top-right corner of the cell's text
   vcl::TRect CellRect(int col, int row) const;   // what InvalidateCell repaints
+  bool CellAt(vcl::Integer gridX, vcl::Integer y, int& col, int& row) const;
+
+  // ---- Mouse and keyboard (DayvaneInput) ----
+  std::optional<vcl::TDateTime> PointToDate(vcl::Integer x, vcl::Integer y, bool navigate);
+  void PickDay(vcl::Integer x, vcl::Integer y);
+  void PickMonth(vcl::Integer x, vcl::Integer y);
+  void StepView(int delta);
+  bool MoveCursor(int days);
+  void RedrawSelection(vcl::TDateTime orig, bool boxAtOrig);
+  void RestoreSavedDate();
+  bool InCaptionZone(vcl::Integer x, vcl::Integer y) const;
+  bool InLeftArrowZone(vcl::Integer x, vcl::Integer y) const;
+  bool InRightArrowZone(vcl::Integer clientX, vcl::Integer y) const;
 
   // ---- Hints ----
+  struct THintHook;
+  static std::vector<std::unique_ptr<THintHook>>& HintHooks();
   void ApplicationShowHint(std::string& hintStr, bool& canShow, vcl::THintInfo& hintInfo);
+  void HookHints();
   void UnhookHints();
+  void HintStep(vcl::Integer x, vcl::Integer y);
 
   vcl::Integer FGridLeft = 0;
   vcl::Integer FGridTop = 16;
   vcl::TDateTime FDate = 0;
   vcl::TDateTime FViewDate = 0;
   vcl::TDateTime FSavedDate = 0;
+  bool FDateSaved = false; // FSavedDate holds a date that SetDate saved
   bool FChainShowHint = false;
   bool FHintShown = false;
   vcl::Integer FHintCol = -1;
@@ -174,6 +208,7 @@ private:
   TGetDateEvent FOnGetDateHint;
   TGetDateEventHint FOnGetDateHintString;
   vcl::TShowHintEvent FPrevShowHint;
+  THintHook* FHintHook = nullptr; // what the application's hint slot holds for this control
   TDateChangeEvent FOnDateChange;
   TMonthChangeEvent FOnMonthChange;
 };

@@ -56,11 +56,19 @@ void TDayvane::ChangeYear(SmallInt delta) {
   Repaint();
 }
 
+bool TDayvane::ViewStepInRange(int months, int years) const {
+  Word y, m, d;
+  DecodeDate(FViewDate, y, m, d);
+  const int year = y + years + (m + months > 12 ? 1 : 0) - (m + months < 1 ? 1 : 0);
+  return year >= MinYear && year <= MaxYear;
+}
+
 void TDayvane::SetDate(Word day, Word month, Word year) {
   FViewDate = EncodeDate(year, month, day); // fails before anything changes
   FDate = FViewDate;
   UpdateCaption(month, year);
   FSavedDate = FDate;
+  FDateSaved = true;
   Repaint();
 }
 

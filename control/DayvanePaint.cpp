@@ -36,6 +36,18 @@ TRect TDayvane::CellRect(int col, int row) const {
   return {left, top, left + FCellWidth + 2, top + FCellHeight};
 }
 
+// The day cell under a point (grid x, client y), counted from 0 for the first week
+// row and not clamped: right of the grid the column is 7 or more, below it the row
+// 6 or more; left of it the column is 0 and then negative, as the divisions truncate
+// toward zero. False while no paint has measured the cells.
+bool TDayvane::CellAt(Integer gridX, Integer y, int& col, int& row) const {
+  if (FCellWidth == 0 || FCellHeight == 0)
+    return false;
+  col = gridX / FCellWidth;
+  row = (y - FGridTop - FCellHeight) / FCellHeight;
+  return true;
+}
+
 void TDayvane::InvalidateCell(int col, int row) {
   if (!HandleAllocated())
     return;

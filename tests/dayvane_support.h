@@ -30,6 +30,11 @@ struct TDayvaneAccess {
   bool& RightArrowHot() { return d.FRightArrowHot; }
   bool& CaptionHot() { return d.FCaptionHot; }
   vcl::Integer HintCol() const { return d.FHintCol; }
+  vcl::Integer HintRow() const { return d.FHintRow; }
+  const std::string& HintText() const { return d.FHintText; }
+  bool HintShown() const { return d.FHintShown; }
+  vcl::Integer DownX() const { return d.FDownX; }
+  vcl::Integer DownY() const { return d.FDownY; }
   vcl::TColor& TextColorField() { return d.FTextColor; }
 
   vcl::Word DaysInMonth(vcl::Word m, vcl::Word y) const { return d.DaysInMonth(m, y); }

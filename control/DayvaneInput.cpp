@@ -1,0 +1,335 @@
+// The control's answer to the mouse and the keyboard, and its date hints.
+#include "Dayvane.h"
+
+#include "WinShim.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace vcl;
+
+namespace {
+
+// The no-press marker: far from any point of the control, so no release matches it.
+constexpr Integer NoPress = 32767;
+
+bool SameMonth(TDateTime a, TDateTime b) {
+  Word ya, ma, da, yb, mb, db;
+  DecodeDate(a, ya, ma, da);
+  DecodeDate(b, yb, mb, db);
+  return ya == yb && ma == mb;
+}
+
+// At most 3 pixels apart.
+bool Near(Integer a, Integer b) {
+  return std::abs(std::int64_t(a) - b) < 4;
+}
+
+} // namespace
+
+// ---- Header zones: the same for presses and hovering ----
+// x is a grid x in the day view (FGridLeft taken off) and a client x in the month
+// view, the origin the caption's extent and the left arrow are measured from.
+
+bool TDayvane::InCaptionZone(Integer x, Integer y) const {
+  // No caption has been drawn while its extent is empty.
+  return FMonthSelect && FCaptionRight > FCaptionLeft && x >= FCaptionLeft && x <= FCaptionRight &&
+         y > 0 && y < 15;
+}
+
+bool TDayvane::InLeftArrowZone(Integer x, Integer y) const {
+  return x > 5 && x < 15 && y > 0 && y < 15;
+}
+
+bool TDayvane::InRightArrowZone(Integer clientX, Integer y) const {
+  return clientX > Width() - 15 && clientX < Width() && y > 0 && y < 15;
+}
+
+// ---- Mouse ----
+
+void TDayvane::MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) {
+  if (button != mbLeft)
+    return; // the right button acts on its release
+  const Integer clientX = x;
+  if (FDayMode)
+    x -= FGridLeft;
+  // The second press of a double-click would hit what the first press put under the
+  // pointer (a day of another month's grid, the day view after a month pick, the
+  // other view after the caption): only the arrows take it, as one more step.
+  if (shift.Contains(ssDouble) && !InLeftArrowZone(x, y) && !InRightArrowZone(clientX, y))
+    return;
+  FDownX = NoPress;
+  FDownY = NoPress;
+  if (HandleAllocated() && Handle() != GetFocus() && CanFocus()) {
+    const TComponentTracker alive(this);
+    SetFocus(); // DoEnter repaints, and painting asks the owner about its dates
+    if (!alive)
+      return;
+  }
+  if (InCaptionZone(x, y)) {
+    ToggleDayMode();
+    if (FOnMonthSelect)
+      FOnMonthSelect(this);
+  } else if (InLeftArrowZone(x, y)) {
+    StepView(-1);
+  } else if (InRightArrowZone(clientX, y)) {
+    StepView(+1);
+  } else if (FDayMode && y > FGridTop + FCellHeight) {
+    PickDay(x, y);
+  } else if (!FDayMode && y > FGridTop + 12) {
+    PickMonth(x, y);
+  }
+}
+
+void TDayvane::MouseUp(TMouseButton button, TShiftState, Integer x, Integer y) {
+  if (button == mbRight)
+    RestoreSavedDate();
+  if (FDayMode)
+    x -= FGridLeft;
+  // Any button released near the last recorded point reports the selection.
+  if (Near(x, FDownX) && Near(y, FDownY) && FOnDaySelect)
+    FOnDaySelect(this);
+}
+
+void TDayvane::MouseMove(TShiftState, Integer x, Integer y) {
+  const Integer clientX = x;
+  if (FDayMode)
+    x -= FGridLeft;
+  // An element is redrawn over the picture at once, and only when its state flips.
+  if (const bool hot = InCaptionZone(x, y); hot != FCaptionHot) {
+    FCaptionHot = hot;
+    DrawCaption();
+  }
+  if (const bool hot = InLeftArrowZone(x, y); hot != FLeftArrowHot) {
+    FLeftArrowHot = hot;
+    DrawLeftArrow();
+  }
+  if (const bool hot = InRightArrowZone(clientX, y); hot != FRightArrowHot) {
+    FRightArrowHot = hot;
+    DrawRightArrow();
+  }
+  HintStep(x, y);
+}
+
+// An arrow: a month in the day view, a year in the month view. At the ends of the
+// calendar (years 1 and 9999) it does nothing.
+void TDayvane::StepView(int delta) {
+  if (FDayMode) {
+    if (ViewStepInRange(delta, 0))
+      ChangeMonth(SmallInt(delta));
+  } else if (ViewStepInRange(0, delta)) {
+    ChangeYear(SmallInt(delta));
+  }
+}
+
+// A press on the day rows selects the day drawn under it; a day of a neighbouring
+// month brings that month into view first.
+void TDayvane::PickDay(Integer x, Integer y) {
+  const TDateTime orig = FDate;
+  const bool boxAtOrig = FDate == FViewDate;
+  const std::optional<TDateTime> date = PointToDate(x, y, true);
+  if (!date)
+    return;
+  FDate = *date;
+  FViewDate = *date;
+  RedrawSelection(orig, boxAtOrig);
+}
+
+// The date of the day cell under a point (grid x, client y) in the grid of the shown
+// month; a cell of a neighbouring month gives that month's day and, when navigating,
+// brings that month into view. Records the point as the last press point. A point
+// forms no date before the first paint has measured the cells, far left of the grid
+// (while a button is held), or in a month beyond years 1..9999; it then records the
+// no-press marker instead, so its release reports nothing.
+std::optional<TDateTime> TDayvane::PointToDate(Integer x, Integer y, bool navigate) {
+  auto noDate = [this] {
+    FDownX = NoPress;
+    FDownY = NoPress;
+    return std::nullopt;
+  };
+  FDownX = x;
+  FDownY = y;
+  int col, row;
+  if (!CellAt(x, y, col, row))
+    return noDate();
+  col = std::min(col, 6);
+  row = std::min(row, 5);
+  // The shown month: after Escape or a right-button release the selected date may lie
+  // elsewhere, but the cell under the pointer holds a day of the grid on screen.
+  Word shownYear, shownMonth, unused;
+  DecodeDate(FViewDate, shownYear, shownMonth, unused);
+  int year = shownYear, month = shownMonth, step = 0;
+  int day = col + 7 * row - GridOffset(shownMonth, shownYear) + 1;
+  if (day < 1) {
+    step = -1;
+    if (--month == 0) {
+      month = 12;
+      --year;
+    }
+    if (year < MinYear)
+      return noDate();
+    day += DaysInMonth(Word(month), Word(year));
+    if (day < 1)
+      return noDate();
+  } else if (day > DaysInMonth(shownMonth, shownYear)) {
+    step = 1;
+    day -= DaysInMonth(shownMonth, shownYear);
+    if (++month == 13) {
+      month = 1;
+      ++year;
+    }
+    if (year > MaxYear)
+      return noDate();
+  }
+  if (navigate && step != 0)
+    ChangeMonth(SmallInt(step));
+  return EncodeDate(Word(year), Word(month), Word(day));
+}
+
+// A press in the month view picks the month whose name is at or above it, in the
+// year of the selected date; the day stays where the picked month has it, else the
+// month's last day is taken. A press that names no month does nothing.
+void TDayvane::PickMonth(Integer x, Integer y) {
+  const Integer colW = Width() / 4;
+  const Integer rowH = (Height() - FGridTop) / 4;
+  if (colW <= 0 || rowH <= 0)
+    return;
+  const int column = x / colW + 1;
+  const int band = std::max(0, (y - FGridTop + 10) / rowH - 1);
+  int month = column + 4 * band;
+  if (month > 12)
+    month -= 4;
+  // Right of the last name in the bottom band, or below it in a low control.
+  if (month < 1 || month > 12)
+    return;
+  Word year, unused, day;
+  DecodeDate(FDate, year, unused, day);
+  FDate = EncodeDate(year, Word(month), std::min(day, DaysInMonth(Word(month), year)));
+  FViewDate = FDate;
+  SetDayMode(true);
+  UpdateCaption(Word(month), year);
+  Repaint();
+}
+
+// After the selection moved from orig to FDate: only the two cells change while the
+// month stays and the picture shows orig's box. After Escape or a right-button
+// release the box is still where the cursor was, so the whole control is redrawn.
+void TDayvane::RedrawSelection(TDateTime orig, bool boxAtOrig) {
+  if (!boxAtOrig || !SameMonth(orig, FDate)) {
+    Repaint();
+    return;
+  }
+  const dayvane::TGridCell from = DateToCell(orig);
+  InvalidateCell(from.Col, from.Row);
+  const dayvane::TGridCell to = DateToCell(FDate);
+  InvalidateCell(to.Col, to.Row);
+}
+
+// The selected date goes back to the one last set through Day, Month and Year; the
+// view stays and nothing is redrawn. Before any was set there is nothing to go back to.
+void TDayvane::RestoreSavedDate() {
+  if (FDateSaved)
+    FDate = FSavedDate;
+}
+
+// ---- Keyboard ----
+
+void TDayvane::CMWantSpecialKey(TWMKey& message) {
+  TCustomPanel::CMWantSpecialKey(message);
+  if (message.CharCode >= VK_LEFT && message.CharCode <= VK_DOWN)
+    message.Result = 1; // the arrows move the selection, not the focus
+}
+
+void TDayvane::WMKeyDown(TWMKey& message) {
+  const Word key = message.CharCode;
+  const bool arrow = key >= VK_LEFT && key <= VK_DOWN;
+  const bool page = key == VK_PRIOR || key == VK_NEXT;
+  if (!arrow && !page)
+    return;
+  message.Result = 0;
+  const TDateTime orig = FDate;
+  if (arrow && FDayMode) {
+    static constexpr int days[] = {-1, -7, 1, 7}; // left, up, right, down
+    if (!MoveCursor(days[key - VK_LEFT]))
+      return;
+  }
+  if (page) {
+    const int delta = key == VK_PRIOR ? -1 : 1;
+    if (!ViewStepInRange(delta, 0))
+      return;
+    ChangeMonth(SmallInt(delta));
+  }
+  // In the month view an arrow changes nothing and still reports, with equal dates.
+  const TDateTime newDate = FDate;
+  const TComponentTracker alive(this);
+  if (FOnDateChange)
+    FOnDateChange(this, orig, newDate);
+  if (alive && page && FOnMonthChange)
+    FOnMonthChange(this, orig, newDate);
+}
+
+// An arrow key in the day view: the cursor moves by days across months and years,
+// and the selection with it. At the calendar's first and last days it stops.
+bool TDayvane::MoveCursor(int days) {
+  const TDateTime next = FViewDate + days;
+  if (next < EncodeDate(MinYear, 1, 1) || next > EncodeDate(MaxYear, 12, 31))
+    return false;
+  const TDateTime orig = FDate;
+  const bool boxAtOrig = FDate == FViewDate;
+  FViewDate = next;
+  FDate = next;
+  Word year, month, day;
+  DecodeDate(next, year, month, day);
+  UpdateCaption(month, year);
+  RedrawSelection(orig, boxAtOrig);
+  return true;
+}
+
+void TDayvane::KeyPress(char& key) {
+  if (key == ' ' && FMonthSelect)
+    ToggleDayMode(); // unlike the caption, without OnMonthSelect
+  else if (key == 27)
+    RestoreSavedDate();
+}
+
+// The focus rectangle comes and goes with the focus.
+void TDayvane::DoEnter() {
+  TCustomPanel::DoEnter();
+  Repaint();
+}
+
+void TDayvane::DoExit() {
+  TCustomPanel::DoExit();
+  Repaint();
+}
+
+// ---- Date hints ----
+
+// On every move: the text for the day under the pointer, asked of the owner. A hint
+// on show is cancelled when the pointer enters another cell; the application's hint
+// display asks ApplicationShowHint when its pause ends.
+void TDayvane::HintStep(Integer x, Integer y) {
+  FHintText.clear();
+  if (!FDayMode || y <= FGridTop + FCellHeight || !FEventHints)
+    return;
+  const std::optional<TDateTime> date = PointToDate(x, y, false);
+  int col = -1, row = -1;
+  if (!CellAt(x, y, col, row))
+    col = row = -1;
+  if ((col != FHintCol || row != FHintRow) && FHintShown) {
+    Application()->CancelHint();
+    FHintShown = false;
+  }
+  if (FOnGetDateHintString && date) {
+    bool isEvent = false;
+    std::string text;
+    const TComponentTracker alive(this);
+    FOnGetDateHintString(this, *date, isEvent, text);
+    if (!alive)
+      return;
+    FHintText = std::move(text);
+  }
+  FHintCol = col;
+  FHintRow = row;
+}
