@@ -26,10 +26,11 @@ struct TDayvane::THintHook {
 };
 
 // Every hook made, in order of creation. A dead one stays until the program ends,
-// since somebody may still chain to it.
+// since somebody may still chain to it; and the list is never destroyed, since a
+// calendar may still be destroyed while the program's statics are torn down.
 std::vector<std::unique_ptr<TDayvane::THintHook>>& TDayvane::HintHooks() {
-  static std::vector<std::unique_ptr<THintHook>> hooks;
-  return hooks;
+  static auto* hooks = new std::vector<std::unique_ptr<THintHook>>;
+  return *hooks;
 }
 
 const TClassInfo& TDayvane::StaticClass() {
