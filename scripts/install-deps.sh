@@ -14,7 +14,8 @@ packages=(
   libbenchmark-dev            # Google Benchmark
   fonts-liberation2           # metric-compatible fonts the tests and the demo render with
   xvfb xauth                  # Xvfb and xvfb-run, for tests and the demo without a display
-  xdotool x11-utils           # finding and inspecting the demo's window
+  xdotool x11-utils           # finding, driving and inspecting the demo's window
+  xclip                       # reading the demo's edit box through the clipboard
   imagemagick                 # `import`, for screenshots of a window
 )
 
