@@ -2,14 +2,15 @@
 
 #include "Dialogs.h"
 #include "FormReader.h"
+#include "HintWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
-#include <QToolTip>
 #include <QWidget>
 
 #include <map>
@@ -57,16 +58,93 @@ void RegisterFormResource(const std::string& className, std::string_view text) {
 
 // ---- Hint display --------------------------------------------------------
 
-// The pause timer, the control it runs for and the tooltip.
+class THintDisplay;
+
+// While a hint shows: a key press, a mouse press or the application losing the focus
+// hides it, as they hide a tooltip.
+class THintInputWatch : public QObject {
+public:
+  explicit THintInputWatch(THintDisplay* display) : FDisplay(display) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+  THintDisplay* FDisplay;
+};
+
+// The pause timer, the control it runs for and the hint window.
 class THintDisplay {
 public:
   QTimer Timer;
-  QPointer<QWidget> Window; // the window of the control the pause runs for
+  QTimer HideTimer;
+  QPointer<QWidget> ControlWindow; // the window of the control the pause runs for
   TControl* Control = nullptr;
   TPoint CursorPos;
   bool Asked = false; // the handler was asked about Control already
-  std::string Shown;
+  std::string Shown;  // the text as the handler left it while the window shows
+  QPointer<THintWindow> Window;
+  THintInputWatch Watch{this};
+
+  void Show(TPoint pos, const std::string& text, int hidePause);
+  // Takes the hint off the screen; the control stays, so the pause does not restart.
+  void Hide();
+  bool Showing() const { return !Shown.empty() && Window && Window->isVisible(); }
 };
+
+namespace {
+
+// The hint window is a top-level widget: it goes before Qt's application object does.
+void DeleteHintWindows() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (dynamic_cast<THintWindow*>(w))
+      delete w;
+}
+
+} // namespace
+
+void THintDisplay::Show(TPoint pos, const std::string& text, int hidePause) {
+  if (!Window) {
+    Window = new THintWindow;
+    qAddPostRoutine(DeleteHintWindows);
+  }
+  Shown = text;
+  Window->ActivateHint(pos, text);
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    app->removeEventFilter(&Watch); // installed once
+    app->installEventFilter(&Watch);
+  }
+  HideTimer.start(hidePause);
+}
+
+void THintDisplay::Hide() {
+  HideTimer.stop();
+  if (QCoreApplication* app = QCoreApplication::instance())
+    app->removeEventFilter(&Watch);
+  Shown.clear();
+  if (Window)
+    Window->hide();
+}
+
+bool THintInputWatch::eventFilter(QObject*, QEvent* e) {
+  switch (e->type()) {
+  case QEvent::KeyPress: {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key < Qt::Key_Shift || key > Qt::Key_ScrollLock) // not a lone modifier
+      FDisplay->Hide();
+    break;
+  }
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonDblClick:
+  case QEvent::Wheel:
+  case QEvent::ApplicationDeactivate:
+    FDisplay->Hide();
+    break;
+  default:
+    break;
+  }
+  return false;
+}
 
 // ---- TForm ---------------------------------------------------------------
 
@@ -163,9 +241,13 @@ TApplication::TApplication(TComponent* owner)
   FHint->Timer.setSingleShot(true);
   QObject::connect(&FHint->Timer, &QTimer::timeout,
                    [this] { TWinControl::Guarded([this] { ActivateHint(); }); });
+  FHint->HideTimer.setSingleShot(true);
+  QObject::connect(&FHint->HideTimer, &QTimer::timeout, [this] { FHint->Hide(); });
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() {
+  CancelHint();
+}
 
 void TApplication::Initialize() {
   if (QCoreApplication::instance())
@@ -211,12 +293,9 @@ void TApplication::HandleException(const std::exception& e) {
 void TApplication::CancelHint() {
   FHint->Timer.stop();
   FHint->Control = nullptr;
-  FHint->Window = nullptr;
+  FHint->ControlWindow = nullptr;
   FHint->Asked = false;
-  if (!FHint->Shown.empty()) {
-    FHint->Shown.clear();
-    QToolTip::hideText();
-  }
+  FHint->Hide();
 }
 
 void TApplication::HintMouseMessage(TControl* control, TPoint pos) {
@@ -226,7 +305,7 @@ void TApplication::HintMouseMessage(TControl* control, TPoint pos) {
       return;
     FHint->Control = control;
     if (auto* win = dynamic_cast<TWinControl*>(control))
-      FHint->Window = win->Handle();
+      FHint->ControlWindow = win->Handle();
     FHint->Timer.start(FHintPause);
   }
   FHint->CursorPos = pos;
@@ -234,7 +313,8 @@ void TApplication::HintMouseMessage(TControl* control, TPoint pos) {
 
 void TApplication::ActivateHint() {
   TControl* control = FHint->Control;
-  if (!control || FHint->Asked || (FHint->Window.isNull() && dynamic_cast<TWinControl*>(control)))
+  if (!control || FHint->Asked ||
+      (FHint->ControlWindow.isNull() && dynamic_cast<TWinControl*>(control)))
     return;
   FHint->Asked = true;
   std::string text = control->Hint();
@@ -248,18 +328,15 @@ void TApplication::ActivateHint() {
     FOnShowHint(text, canShow, info);
   if (!canShow || text.empty())
     return;
-  // A carriage return starts a new line.
-  std::string shown = text;
-  for (char& c : shown)
-    if (c == '\r')
-      c = '\n';
-  FHint->Shown = text;
-  QToolTip::showText(QPoint(info.HintPos.X, info.HintPos.Y), QString::fromStdString(shown),
-                     FHint->Window.data());
+  FHint->Show(info.HintPos, text, FHintHidePause);
 }
 
 std::string TApplication::ShownHint() const {
-  return FHint->Shown.empty() || !QToolTip::isVisible() ? std::string() : FHint->Shown;
+  return FHint->Showing() ? FHint->Shown : std::string();
+}
+
+QWidget* TApplication::HintWindow() const {
+  return FHint->Showing() ? FHint->Window.data() : nullptr;
 }
 
 TApplication* Application() {

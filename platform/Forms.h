@@ -108,12 +108,21 @@ public:
   // The pause before a hint shows, in milliseconds.
   int HintPause() const { return FHintPause; }
   void SetHintPause(int ms) { FHintPause = ms; }
+  // How long a shown hint stays, in milliseconds. A key press, a mouse press or the
+  // application losing the focus hides it sooner.
+  int HintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(int ms) { FHintHidePause = ms; }
   // The dispatcher reports every mouse move here (client coordinates of `control`).
   void HintMouseMessage(TControl* control, TPoint pos);
-  // Asks the hint handler about `control` now and shows the hint; what the pause's end does.
+  // Asks the hint handler about `control` now and shows the hint with its top-left
+  // corner at the handler's HintPos; what the pause's end does.
   void ActivateHint();
-  // The text of the hint on screen, empty when none shows.
+  // The text of the hint on screen as the handler left it, empty when none shows.
   std::string ShownHint() const;
+  // The window of the hint on screen, nullptr when none shows. It is a QLabel whose
+  // text and window title are the hint's lines (a carriage return became "\n");
+  // geometry().topLeft() is its screen position.
+  QWidget* HintWindow() const;
 
 private:
   friend class TForm;
@@ -121,6 +130,7 @@ private:
   std::string FTitle;
   TShowHintEvent FOnShowHint;
   int FHintPause = 500;
+  int FHintHidePause = 10000;
   std::unique_ptr<THintDisplay> FHint;
   std::unique_ptr<QApplication> FQtApplication; // when Initialize made it
 };

@@ -1,0 +1,57 @@
+// The program's own ending: Run() with a hint on screen when the message loop ends.
+// The forms, the hint window and Qt's application object (made by Initialize) must go
+// in an order that leaves nothing behind, and the static application object after
+// them. Its own main: here the layer makes Qt's application object, not the test.
+#include "Forms.h"
+#include "StdCtrls.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace vcl;
+
+TEST(AppTeardown, RunEndsWithAHintOnScreenAndAPauseRunning) {
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
+  Application()->Initialize();
+  TForm* form = nullptr;
+  Application()->CreateForm(form);
+  form->SetBounds(0, 0, 300, 200);
+  auto* shown = new TButton(form);
+  shown->SetParent(form);
+  shown->SetHint("Ok");
+  shown->SetShowHint(true);
+  auto* pending = new TButton(form);
+  pending->SetParent(form);
+  pending->SetBounds(0, 40, 75, 25);
+  pending->SetHint("Not yet");
+  pending->SetShowHint(true);
+
+  QPointer<QWidget> hintWindow;
+  bool wasShown = false;
+  QTimer::singleShot(0, [&] {
+    Application()->HintMouseMessage(shown, {5, 5});
+    Application()->ActivateHint();
+    hintWindow = Application()->HintWindow();
+    wasShown = hintWindow && hintWindow->isVisible();
+    Application()->SetHintPause(60000);
+    Application()->HintMouseMessage(pending, {5, 5}); // a pause still runs at the end
+    Application()->Terminate();
+  });
+  Application()->Run();
+
+  EXPECT_EQ(QCoreApplication::instance(), nullptr);
+  EXPECT_EQ(Application()->MainForm(), nullptr);
+  EXPECT_EQ(Application()->ComponentCount(), 0);
+  EXPECT_EQ(Application()->ShownHint(), "");
+  EXPECT_TRUE(wasShown);
+  EXPECT_TRUE(hintWindow.isNull()); // it went with Qt's application object
+}
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

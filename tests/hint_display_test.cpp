@@ -1,0 +1,119 @@
+// The application's hint display under real mouse input: where the hint window
+// appears and what hides it.
+#include "layer_fixture.h"
+
+#include "ExtCtrls.h"
+#include "StdCtrls.h"
+
+#include <QLabel>
+
+using namespace vcl;
+using namespace layer_test;
+
+namespace {
+
+// The tooltip-style window on screen, whoever made it.
+QLabel* VisibleHintWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowType() == Qt::ToolTip)
+      if (auto* label = qobject_cast<QLabel*>(w))
+        return label;
+  return nullptr;
+}
+
+QPoint Q(TPoint p) {
+  return {p.X, p.Y};
+}
+
+class HintDisplay : public TLayerTest {
+protected:
+  // A bevelled panel at (30, 40) with a hint.
+  TCustomPanel* AddHinted(const std::string& hint, int left = 30, int top = 40) {
+    auto* panel = Add<TCustomPanel>(left, top, 100, 50);
+    panel->SetHint(hint);
+    panel->SetShowHint(true);
+    return panel;
+  }
+  bool WaitForHint() {
+    return QTest::qWaitFor([] { return !Application()->ShownHint().empty(); }, 2000);
+  }
+};
+
+} // namespace
+
+TEST_F(HintDisplay, TheWindowsTopLeftIsTheHandlersHintPos) {
+  struct Case {
+    const char* name;
+    std::optional<TPoint> handlerPos; // none: the handler leaves the default
+    std::string text;
+    QString lines;
+  };
+  const Case cases[] = {
+      {"default: below the pointer", std::nullopt, "Pay date", "Pay date"},
+      {"moved by the handler", TPoint{123, 77}, "Today", "Today"},
+      {"where a tooltip would be pushed back on screen", TPoint{790, 590}, "Today", "Today"},
+      {"a carriage return starts a line", TPoint{40, 30}, "Dayvane v1.1\rrelease",
+       "Dayvane v1.1\nrelease"},
+      {"CR LF is one line break", TPoint{40, 30}, "First day\r\nof the month",
+       "First day\nof the month"},
+  };
+  TCustomPanel* panel = AddHinted("");
+  ShowForm();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Application()->CancelHint();
+    panel->SetHint(c.text);
+    hints.moveTo = c.handlerPos;
+    MoveTo(panel->Handle(), QPoint(20, 10));
+    ASSERT_TRUE(WaitForHint());
+    const TPoint cursor = hints.cursors.back();
+    const TPoint expected = c.handlerPos.value_or(panel->ClientToScreen({cursor.X, cursor.Y + 20}));
+    QLabel* window = VisibleHintWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->mapToGlobal(QPoint(0, 0)), Q(expected));
+    EXPECT_EQ(window->geometry().topLeft(), Q(expected));
+    EXPECT_EQ(window->text(), c.lines);
+    EXPECT_EQ(window->windowTitle(), c.lines); // what an X client finds it by
+    EXPECT_EQ(Application()->ShownHint(), c.text);
+    EXPECT_EQ(Application()->HintWindow(), window);
+  }
+}
+
+TEST_F(HintDisplay, AShownHintHidesByItselfOrOnInputButItsControlIsNotAskedAgain) {
+  struct Case {
+    const char* name;
+    int hidePause;
+    std::function<void(TCustomPanel*, TButton*)> hide;
+  };
+  const Case cases[] = {
+      {"the hide pause runs out", 300, [](TCustomPanel*, TButton*) { QTest::qWait(600); }},
+      {"a key press", 60000,
+       [](TCustomPanel* panel, TButton*) { QTest::keyClick(panel->Handle(), Qt::Key_Down); }},
+      {"a mouse press elsewhere", 60000,
+       [](TCustomPanel*, TButton* other) {
+         QTest::mouseClick(other->Handle(), Qt::LeftButton, {}, QPoint(3, 3));
+       }},
+  };
+  TCustomPanel* panel = AddHinted("Pay date");
+  auto* other = Add<TButton>(200, 150, 75, 25);
+  ShowForm();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Application()->CancelHint();
+    Application()->SetHintHidePause(c.hidePause);
+    hints.hints.clear();
+    MoveTo(panel->Handle(), QPoint(20, 10));
+    ASSERT_TRUE(WaitForHint());
+    // A lone modifier key is no reason to hide.
+    QTest::keyClick(panel->Handle(), Qt::Key_Shift);
+    EXPECT_EQ(Application()->ShownHint(), "Pay date");
+    c.hide(panel, other);
+    EXPECT_EQ(Application()->ShownHint(), "");
+    EXPECT_EQ(Application()->HintWindow(), nullptr);
+    EXPECT_EQ(VisibleHintWindow(), nullptr);
+    // The pointer still rests on the panel: no new pause.
+    MoveTo(panel->Handle(), QPoint(22, 11));
+    QTest::qWait(20);
+    EXPECT_EQ(hints.hints.size(), 1u);
+  }
+}
