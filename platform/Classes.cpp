@@ -125,12 +125,20 @@ TComponent::TComponent(TComponent* owner) : FOwner(owner) {
 }
 
 TComponent::~TComponent() {
-  FComponentState.Include(csDestroying);
+  Destroying();
   // Owned components go last-created first, each unlinking itself.
   while (!FComponents.empty())
     delete FComponents.back();
   if (FOwner)
     FOwner->RemoveComponent(this);
+}
+
+void TComponent::Destroying() {
+  if (FComponentState.Contains(csDestroying))
+    return;
+  FComponentState.Include(csDestroying);
+  for (TComponent* c : FComponents)
+    c->Destroying();
 }
 
 TComponent* TComponent::FindComponent(const std::string& name) const {

@@ -153,6 +153,11 @@ public:
   // Called after a stored form's properties have all been assigned; ends the loading state.
   virtual void Loaded();
 
+protected:
+  // Marks this component and everything it owns as being destroyed. Destructors call it
+  // before they take anything apart, so that events stop reaching a half-destroyed tree.
+  void Destroying();
+
 private:
   friend class TComponentTracker;
   void InsertComponent(TComponent* child);

@@ -46,8 +46,22 @@ TControl::TControl(TComponent* owner) : TComponent(owner), FFont(std::make_uniqu
 }
 
 TControl::~TControl() {
+  BeginDestruction();
   if (FParent)
     FParent->RemoveControl(this);
+}
+
+void TControl::BeginDestruction() {
+  Destroying();
+  if (TApplication* app = LiveApplication())
+    app->ControlDestroyed(this);
+}
+
+bool TControl::Dying() const {
+  for (const TControl* c = this; c; c = c->FParent)
+    if (c->ComponentState().Contains(csDestroying))
+      return true;
+  return false;
 }
 
 void TControl::SetParent(TWinControl* parent) {
@@ -157,6 +171,7 @@ const TClassInfo& TWinControl::StaticClass() {
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
+  BeginDestruction();
   // Child controls go with their parent, each unlinking itself.
   while (!FControls.empty())
     delete FControls.back();
@@ -351,7 +366,9 @@ TCustomControl::TCustomControl(TComponent* owner)
   FCanvas->SetOnDrawn([this] { CanvasDrawn(); });
 }
 
-TCustomControl::~TCustomControl() = default;
+TCustomControl::~TCustomControl() {
+  BeginDestruction();
+}
 
 QWidget* TCustomControl::CreateWidget() {
   auto* w = new TWindowBridge(this);

@@ -3,7 +3,8 @@
 // A windowed control gets its QWidget only when it first needs one (it is shown,
 // or its parent gets its window). Before that, Repaint and InvalidateRect do
 // nothing. One dispatcher turns Qt's events into the overridable hooks below
-// and catches every exception there, reporting it through the application.
+// and catches every exception there, reporting it through the application. A
+// control whose destruction (or a parent's) has begun gets no more events.
 #pragma once
 
 #include "Graphics.h"
@@ -148,6 +149,9 @@ public:
   void SetOnClick(TNotifyEvent e) { FOnClick = e; }
 
   TPoint ClientToScreen(TPoint p) const;
+  // True once this control's destruction, or a parent's, has begun: from then on the
+  // dispatcher sends it nothing (its owner may be half-destroyed already).
+  bool Dying() const;
   virtual void Invalidate();
   virtual void Repaint();
 
@@ -158,6 +162,10 @@ public:
   virtual void Click();
 
 protected:
+  // Marks the control and what it owns as being destroyed and makes the application
+  // forget it (hint, main form). Each destructor of the layer calls it first, so that
+  // events stop before a derived part or a child is taken apart.
+  void BeginDestruction();
   // The parent's font or colour changed and this control follows it.
   virtual void ParentFontChanged();
   virtual void ParentColorChanged();

@@ -37,7 +37,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* e) override {
-    if (FForm) {
+    if (FForm && !FForm->Dying()) {
       TForm* form = FForm;
       e->ignore();
       TWinControl::Guarded([form] { form->Close(); });
@@ -78,8 +78,7 @@ class THintDisplay {
 public:
   QTimer Timer;
   QTimer HideTimer;
-  QPointer<QWidget> ControlWindow; // the window of the control the pause runs for
-  TControl* Control = nullptr;
+  TControl* Control = nullptr; // cleared by TApplication::ControlDestroyed
   TPoint CursorPos;
   bool Asked = false; // the handler was asked about Control already
   std::string Shown;  // the text as the handler left it while the window shows
@@ -169,11 +168,10 @@ TForm::TForm(TComponent* owner) : TWinControl(owner) {
 }
 
 TForm::~TForm() {
-  if (Application()->FMainForm == this)
-    Application()->FMainForm = nullptr;
-  if (Application()->FHint && Application()->FHint->Control &&
-      Application()->FHint->Control->Owner() == this)
-    Application()->CancelHint();
+  BeginDestruction();
+  if (HandleAllocated())
+    if (auto* window = dynamic_cast<TFormWindow*>(Handle()))
+      window->Detach();
 }
 
 void TForm::InitForm() {
@@ -236,6 +234,10 @@ void TForm::Close() {
 
 // ---- TApplication --------------------------------------------------------
 
+namespace {
+TApplication* gLiveApplication = nullptr;
+} // namespace
+
 TApplication::TApplication(TComponent* owner)
     : TComponent(owner), FHint(std::make_unique<THintDisplay>()) {
   FHint->Timer.setSingleShot(true);
@@ -246,6 +248,8 @@ TApplication::TApplication(TComponent* owner)
 }
 
 TApplication::~TApplication() {
+  if (gLiveApplication == this)
+    gLiveApplication = nullptr;
   CancelHint();
 }
 
@@ -290,22 +294,29 @@ void TApplication::HandleException(const std::exception& e) {
     show();
 }
 
+void TApplication::ControlDestroyed(TControl* control) {
+  if (FMainForm == control)
+    FMainForm = nullptr;
+  // Called before the control's children go: a hint of one of them goes now as well.
+  if (FHint->Control && (FHint->Control == control || FHint->Control->Dying()))
+    CancelHint();
+}
+
 void TApplication::CancelHint() {
   FHint->Timer.stop();
   FHint->Control = nullptr;
-  FHint->ControlWindow = nullptr;
   FHint->Asked = false;
   FHint->Hide();
 }
 
 void TApplication::HintMouseMessage(TControl* control, TPoint pos) {
+  if (control && control->Dying())
+    control = nullptr;
   if (control != FHint->Control) {
     CancelHint();
     if (!control || !control->ShowHint())
       return;
     FHint->Control = control;
-    if (auto* win = dynamic_cast<TWinControl*>(control))
-      FHint->ControlWindow = win->Handle();
     FHint->Timer.start(FHintPause);
   }
   FHint->CursorPos = pos;
@@ -313,8 +324,7 @@ void TApplication::HintMouseMessage(TControl* control, TPoint pos) {
 
 void TApplication::ActivateHint() {
   TControl* control = FHint->Control;
-  if (!control || FHint->Asked ||
-      (FHint->ControlWindow.isNull() && dynamic_cast<TWinControl*>(control)))
+  if (!control || FHint->Asked)
     return;
   FHint->Asked = true;
   std::string text = control->Hint();
@@ -326,7 +336,8 @@ void TApplication::ActivateHint() {
   info.HintPos = control->ClientToScreen({FHint->CursorPos.X, FHint->CursorPos.Y + 20});
   if (FOnShowHint)
     FOnShowHint(text, canShow, info);
-  if (!canShow || text.empty())
+  // The handler may have freed the control (which cancels its hint) or cancelled it.
+  if (FHint->Control != control || !canShow || text.empty())
     return;
   FHint->Show(info.HintPos, text, FHintHidePause);
 }
@@ -341,7 +352,13 @@ QWidget* TApplication::HintWindow() const {
 
 TApplication* Application() {
   static TApplication application(nullptr);
+  static const bool live = (gLiveApplication = &application, true);
+  (void)live;
   return &application;
+}
+
+TApplication* LiveApplication() {
+  return gLiveApplication;
 }
 
 } // namespace vcl

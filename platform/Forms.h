@@ -98,6 +98,9 @@ public:
   // message. While the event loop runs it shows once the current event (perhaps a
   // paint) is done; before the loop runs, at once.
   void HandleException(const std::exception& e);
+  // Forgets a control that is going away: as the main form, and the hint that is
+  // pending or shown for it (or for a control inside it).
+  void ControlDestroyed(TControl* control);
 
   // ---- Hints ----
   // The single hint-handler slot.
@@ -125,7 +128,6 @@ public:
   QWidget* HintWindow() const;
 
 private:
-  friend class TForm;
   TForm* FMainForm = nullptr;
   std::string FTitle;
   TShowHintEvent FOnShowHint;
@@ -137,5 +139,8 @@ private:
 
 // The application object, created on first use.
 TApplication* Application();
+// The application object while it exists: nullptr before its first use and once it is
+// gone (for destructors that may run at the program's exit).
+TApplication* LiveApplication();
 
 } // namespace vcl

@@ -117,7 +117,7 @@ bool TWindowBridge::event(QEvent* e) {
 
 void TWindowBridge::paintEvent(QPaintEvent*) {
   auto* custom = dynamic_cast<TCustomControl*>(FControl);
-  if (!custom)
+  if (!custom || custom->Dying())
     return;
   ++gDispatchDepth;
   TWinControl::Guarded([custom] { custom->Update(); });
@@ -135,6 +135,10 @@ bool TEventFilter::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool TWindowBridge::Dispatch(TWinControl* control, QWidget* widget, QEvent* event, bool custom) {
+  // A form taken apart child by child moves Qt's focus from one dying child to the next;
+  // nothing of it reaches a control whose owner may be half-destroyed.
+  if (control->Dying())
+    return false;
   QPointer<QWidget> alive(widget);
   bool handled = false;
   ++gDispatchDepth;

@@ -1,5 +1,6 @@
 // The application's hint display under real mouse input: where the hint window
-// appears and what hides it.
+// appears, what hides it, and hints of controls that die before their pause runs
+// out or while their hint shows.
 #include "layer_fixture.h"
 
 #include "ExtCtrls.h"
@@ -24,6 +25,14 @@ QLabel* VisibleHintWindow() {
 QPoint Q(TPoint p) {
   return {p.X, p.Y};
 }
+
+// A self-painting control that frees itself on a mouse move, as an owner's handler
+// that closes a form might: its window's deletion waits until the event is over.
+class TFreedOnMove : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  void MouseMove(TShiftState, Integer, Integer) override { delete this; }
+};
 
 class HintDisplay : public TLayerTest {
 protected:
@@ -115,5 +124,60 @@ TEST_F(HintDisplay, AShownHintHidesByItselfOrOnInputButItsControlIsNotAskedAgain
     MoveTo(panel->Handle(), QPoint(22, 11));
     QTest::qWait(20);
     EXPECT_EQ(hints.hints.size(), 1u);
+  }
+}
+
+TEST_F(HintDisplay, AControlThatDiesTakesItsHintWithIt) {
+  enum class When { PauseRunning, HintShown, InTheHandler, FormGoes, OwnMoveHandler };
+  struct Case {
+    const char* name;
+    When when;
+    std::size_t questions; // how often the handler is asked
+  };
+  const Case cases[] = {
+      {"freed while the pause runs", When::PauseRunning, 0},
+      {"freed while its hint shows", When::HintShown, 1},
+      {"freed by the hint handler", When::InTheHandler, 1},
+      {"its form freed while the pause runs", When::FormGoes, 0},
+      // The window lives on (deleted later) while the control is gone.
+      {"freed by its own mouse-move handler", When::OwnMoveHandler, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewForm();
+    Application()->SetHintPause(c.when == When::HintShown ? 1 : 30);
+    Application()->SetHintHidePause(30); // a hide timer left running would fire in the wait
+    TCustomControl* control = nullptr;
+    if (c.when == When::OwnMoveHandler) {
+      control = Add<TFreedOnMove>(30, 40, 100, 50);
+      control->SetHint("Pay date");
+      control->SetShowHint(true);
+    } else {
+      control = AddHinted("Pay date");
+    }
+    ShowForm();
+    if (c.when == When::InTheHandler)
+      hints.during = [&] { delete control; };
+    MoveTo(control->Handle(), QPoint(20, 10));
+    switch (c.when) {
+    case When::PauseRunning:
+      delete control;
+      break;
+    case When::HintShown:
+      ASSERT_TRUE(WaitForHint());
+      delete control;
+      EXPECT_EQ(VisibleHintWindow(), nullptr); // at once
+      break;
+    case When::FormGoes:
+      form.reset();
+      break;
+    case When::InTheHandler:
+    case When::OwnMoveHandler:
+      break;
+    }
+    QTest::qWait(80); // the pause, and a hide pause, run out
+    EXPECT_EQ(hints.hints.size(), c.questions);
+    EXPECT_EQ(Application()->ShownHint(), "");
+    EXPECT_EQ(VisibleHintWindow(), nullptr);
   }
 }
