@@ -264,6 +264,9 @@ void TWinControl::InitWidget(QWidget* widget) {
   widget->setFont(Font()->ToQFont());
   widget->setEnabled(Enabled());
   widget->setFocusPolicy(FTabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  // A mouse event that a child's widget ignores stays there: every event reaches the
+  // layer once, for the control under the pointer.
+  widget->setAttribute(Qt::WA_NoMousePropagation);
 }
 
 void TWinControl::ApplyGeometry() {

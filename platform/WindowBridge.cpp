@@ -103,6 +103,42 @@ char CharOf(const QKeyEvent& e) {
   return 0;
 }
 
+// The control a widget belongs to, walking up from `widget`; `widget` becomes that
+// control's own widget. nullptr when no control owns it (or a window in between).
+TWinControl* ControlOfWidget(QWidget*& widget) {
+  for (; widget; widget = widget->parentWidget()) {
+    if (auto* bridge = dynamic_cast<TWindowBridge*>(widget))
+      return bridge->Control();
+    for (QObject* child : widget->children()) // (no qobject_cast: the filter has no meta-object)
+      if (auto* filter = dynamic_cast<TEventFilter*>(child))
+        return filter->Control();
+    if (widget->isWindow())
+      break;
+  }
+  return nullptr;
+}
+
+// Tells the hint display about the control under the pointer. That is the receiver,
+// except while a button is held: Qt then keeps sending the moves to the pressed widget
+// wherever the pointer goes, and the hint follows the pointer, not the grab.
+void ReportHintMove(TWinControl* control, QWidget* widget, const QMouseEvent& m) {
+  QPoint p = m.position().toPoint();
+  if (m.buttons() != Qt::NoButton) {
+    QWidget* window = widget->window();
+    const QPoint inWindow = window->mapFromGlobal(m.globalPosition().toPoint());
+    QWidget* under = nullptr;
+    if (window->rect().contains(inWindow))
+      under = window->childAt(inWindow) ? window->childAt(inWindow) : window;
+    control = ControlOfWidget(under);
+    if (!control) {
+      Application()->HintMouseMessage(nullptr, {});
+      return;
+    }
+    p = under->mapFromGlobal(m.globalPosition().toPoint());
+  }
+  Application()->HintMouseMessage(control, {p.x(), p.y()});
+}
+
 } // namespace
 
 bool TWindowBridge::Dispatching() {
@@ -163,7 +199,7 @@ bool TWindowBridge::Dispatch(TWinControl* control, QWidget* widget, QEvent* even
     case QEvent::MouseMove: {
       auto* m = static_cast<QMouseEvent*>(event);
       const QPoint p = m->position().toPoint();
-      Application()->HintMouseMessage(control, {p.x(), p.y()});
+      ReportHintMove(control, widget, *m);
       control->MouseMove(ShiftOf(m->modifiers(), m->buttons()), p.x(), p.y());
       handled = custom;
       break;

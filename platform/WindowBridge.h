@@ -38,6 +38,7 @@ public:
   explicit TEventFilter(TWinControl* control, QObject* parent)
       : QObject(parent), FControl(control) {}
   void Detach() { FControl = nullptr; }
+  TWinControl* Control() const { return FControl; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* e) override;

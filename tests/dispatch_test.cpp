@@ -1,11 +1,48 @@
-// The dispatcher under real Qt input: nothing for the controls of a form being
-// destroyed.
+// The dispatcher under real Qt input: one mouse event for one control, and nothing
+// for the controls of a form being destroyed.
 #include "layer_fixture.h"
 
 #include "ExtCtrls.h"
+#include "StdCtrls.h"
 
 using namespace vcl;
 using namespace layer_test;
+
+namespace {
+
+class Dispatch : public TLayerTest {};
+
+// Counts the mouse hooks of the form itself.
+class TCountingForm : public TForm {
+public:
+  using TForm::TForm;
+  void MouseDown(TMouseButton, TShiftState, Integer, Integer) override { ++downs; }
+  void MouseMove(TShiftState, Integer x, Integer y) override { moves.push_back({x, y}); }
+  int downs = 0;
+  std::vector<TPoint> moves;
+};
+} // namespace
+
+TEST_F(Dispatch, AMouseEventReachesOnlyTheControlUnderThePointer) {
+  auto* counting = new TCountingForm(nullptr);
+  form.reset(counting);
+  form->SetBounds(0, 0, 300, 200);
+  auto* button = Add<TButton>(10, 10, 75, 25);
+  auto* label = Add<TLabel>(10, 50, 90, 15);
+  label->SetCaption("Selected date :");
+  auto* check = Add<TCheckBox>(10, 80, 97, 17);
+  ShowForm();
+  // Qt's widgets ignore these; the form must not receive them in their place.
+  for (TWinControl* c : std::initializer_list<TWinControl*>{button, label, check}) {
+    MoveTo(c->Handle(), QPoint(4, 4));
+    QTest::mouseClick(c->Handle(), Qt::RightButton, {}, QPoint(4, 4));
+  }
+  EXPECT_EQ(counting->downs, 0);
+  EXPECT_TRUE(counting->moves.empty());
+  MoveTo(form->Handle(), QPoint(250, 150));
+  ASSERT_EQ(counting->moves.size(), 1u);
+  EXPECT_EQ(counting->moves[0].X, 250);
+}
 
 namespace {
 
@@ -43,8 +80,6 @@ private:
   std::string FName;
   std::vector<std::string>* FCalls;
 };
-
-class Dispatch : public TLayerTest {};
 
 } // namespace
 

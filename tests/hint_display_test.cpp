@@ -1,6 +1,6 @@
 // The application's hint display under real mouse input: where the hint window
-// appears, what hides it, and hints of controls that die before their pause runs
-// out or while their hint shows.
+// appears, what hides it, which control a move is about, and hints of controls
+// that die before their pause runs out or while their hint shows.
 #include "layer_fixture.h"
 
 #include "ExtCtrls.h"
@@ -179,5 +179,78 @@ TEST_F(HintDisplay, AControlThatDiesTakesItsHintWithIt) {
     EXPECT_EQ(hints.hints.size(), c.questions);
     EXPECT_EQ(Application()->ShownHint(), "");
     EXPECT_EQ(VisibleHintWindow(), nullptr);
+  }
+}
+
+TEST_F(HintDisplay, AMoveOverAStandardControlIsAboutThatControl) {
+  struct Case {
+    const char* name;
+    std::function<TWinControl*(HintDisplay&)> make;
+  };
+  const Case cases[] = {
+      {"button", [](HintDisplay& t) { return t.Add<TButton>(20, 20, 75, 25); }},
+      {"check box", [](HintDisplay& t) { return t.Add<TCheckBox>(20, 20, 97, 17); }},
+      {"edit box", [](HintDisplay& t) { return t.Add<TEdit>(20, 20, 100, 21); }},
+      {"label",
+       [](HintDisplay& t) {
+         auto* label = t.Add<TLabel>(20, 20, 80, 15);
+         label->SetAutoSize(false);
+         label->SetCaption("Selected date :");
+         return label;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewForm();
+    TWinControl* control = c.make(*this);
+    control->SetHint(std::string("About the ") + c.name);
+    control->SetShowHint(true);
+    ShowForm();
+    MoveTo(control->Handle(), QPoint(5, 5));
+    ASSERT_TRUE(WaitForHint());
+    EXPECT_EQ(hints.controls, std::vector<TControl*>{control});
+    EXPECT_EQ(hints.cursors.at(0).X, 5);
+    EXPECT_EQ(hints.cursors.at(0).Y, 5);
+    EXPECT_EQ(Application()->ShownHint(), std::string("About the ") + c.name);
+  }
+}
+
+TEST_F(HintDisplay, WhileAButtonIsHeldTheHintFollowsThePointerNotThePressedControl) {
+  struct Case {
+    const char* name;
+    bool pressPanel; // else a button
+  };
+  const Case cases[] = {{"pressed on a button", false}, {"pressed on a panel", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewForm();
+    TWinControl* pressed = c.pressPanel
+                               ? static_cast<TWinControl*>(Add<TCustomPanel>(10, 10, 75, 25))
+                               : Add<TButton>(10, 10, 75, 25);
+    pressed->SetHint("pressed");
+    pressed->SetShowHint(true);
+    auto* other = Add<TButton>(10, 60, 75, 25);
+    other->SetHint("other");
+    other->SetShowHint(true);
+    ShowForm();
+    QWidget* grab = pressed->Handle();
+    QTest::mousePress(grab, Qt::LeftButton, {}, QPoint(5, 5));
+    struct Release {
+      QWidget* w;
+      ~Release() { QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(5, 5)); }
+    } release{grab};
+    // Qt sends the moves to the pressed widget, in its coordinates.
+    QTest::mouseMove(grab, QPoint(7, 58));
+    ASSERT_TRUE(WaitForHint());
+    EXPECT_EQ(hints.controls, std::vector<TControl*>{other});
+    EXPECT_EQ(hints.cursors.at(0).X, 7);
+    EXPECT_EQ(hints.cursors.at(0).Y, 8);
+    EXPECT_EQ(Application()->ShownHint(), "other");
+    // Over the bare form (no hint of its own) nothing shows, and nothing asks about
+    // the pressed control at a point outside it.
+    QTest::mouseMove(grab, QPoint(200, 140));
+    QTest::qWait(20);
+    EXPECT_EQ(Application()->ShownHint(), "");
+    EXPECT_EQ(hints.controls, std::vector<TControl*>{other});
   }
 }
