@@ -263,10 +263,14 @@ void TWinControl::InitWidget(QWidget* widget) {
     widget->installEventFilter(new TEventFilter(this, widget));
   widget->setFont(Font()->ToQFont());
   widget->setEnabled(Enabled());
-  widget->setFocusPolicy(FTabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  widget->setFocusPolicy(FocusPolicy());
   // A mouse event that a child's widget ignores stays there: every event reaches the
   // layer once, for the control under the pointer.
   widget->setAttribute(Qt::WA_NoMousePropagation);
+}
+
+Qt::FocusPolicy TWinControl::FocusPolicy() const {
+  return FTabStop ? Qt::StrongFocus : Qt::ClickFocus;
 }
 
 void TWinControl::ApplyGeometry() {
@@ -307,7 +311,7 @@ void TWinControl::SetEnabled(bool enabled) {
 void TWinControl::SetTabStop(bool v) {
   FTabStop = v;
   if (FWidget)
-    FWidget->setFocusPolicy(v ? Qt::StrongFocus : Qt::ClickFocus);
+    FWidget->setFocusPolicy(FocusPolicy());
 }
 
 void TWinControl::SetTabOrder(Integer v) {
@@ -371,6 +375,10 @@ TCustomControl::TCustomControl(TComponent* owner)
 
 TCustomControl::~TCustomControl() {
   BeginDestruction();
+}
+
+Qt::FocusPolicy TCustomControl::FocusPolicy() const {
+  return TabStop() ? Qt::TabFocus : Qt::NoFocus;
 }
 
 QWidget* TCustomControl::CreateWidget() {

@@ -239,6 +239,9 @@ protected:
   virtual void WidgetResized() {}
   // Puts the control's bounds on its widget.
   virtual void ApplyGeometry();
+  // How Qt gives the window the focus: by Tab while TabStop is true, and on a click the
+  // way Qt's own widgets take it. A control that takes the focus itself overrides this.
+  virtual Qt::FocusPolicy FocusPolicy() const;
   void ParentColorChanged() override;
   void ParentFontChanged() override;
   void CMFontChanged(TObject* sender) override;
@@ -288,6 +291,9 @@ protected:
   virtual void Paint();
   QWidget* CreateWidget() override;
   void WidgetResized() override;
+  // Reached by Tab while TabStop is true, never focused by Qt on a click: the control
+  // calls SetFocus in its MouseDown when it wants the focus.
+  Qt::FocusPolicy FocusPolicy() const override;
 
 private:
   friend class TWindowBridge;

@@ -59,6 +59,8 @@ protected:
   QWidget* CreateWidget() override;
   void InitWidget(QWidget* widget) override;
   void ApplyGeometry() override;
+  // A click on the form itself leaves the focus where it is.
+  Qt::FocusPolicy FocusPolicy() const override { return Qt::NoFocus; }
 
 private:
   TNotifyEvent FOnCreate;

@@ -21,6 +21,8 @@ public:
 protected:
   QWidget* CreateWidget() override;
   void CMFontChanged(TObject* sender) override;
+  // A label never takes the focus, not even on a click.
+  Qt::FocusPolicy FocusPolicy() const override { return Qt::NoFocus; }
 
 private:
   void AdjustBounds();

@@ -181,13 +181,15 @@ bool TWindowBridge::Dispatch(TWinControl* control, QWidget* widget, QEvent* even
   TWinControl::Guarded([&] {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: // the second press of a double-click is a plain press
+    case QEvent::MouseButtonDblClick: // the second press of a double-click, with ssDouble
     case QEvent::MouseButtonRelease: {
       auto* m = static_cast<QMouseEvent*>(event);
       TMouseButton b;
       if (ButtonOf(m->button(), b)) {
         const QPoint p = m->position().toPoint();
-        const TShiftState shift = ShiftOf(m->modifiers(), m->buttons());
+        TShiftState shift = ShiftOf(m->modifiers(), m->buttons());
+        if (event->type() == QEvent::MouseButtonDblClick)
+          shift = TShiftState(shift.Bits() | unsigned(ssDouble));
         if (event->type() == QEvent::MouseButtonRelease)
           control->MouseUp(b, shift, p.x(), p.y());
         else

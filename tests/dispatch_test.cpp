@@ -1,17 +1,184 @@
-// The dispatcher under real Qt input: one mouse event for one control, and nothing
-// for the controls of a form being destroyed.
+// The dispatcher under real Qt input: who takes the focus on a click, Tab and
+// SetFocus, the double-click flag, one mouse event for one control, and nothing for
+// the controls of a form being destroyed.
 #include "layer_fixture.h"
 
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
+#include "WinShim.h"
 
 using namespace vcl;
 using namespace layer_test;
 
 namespace {
 
+// Takes the focus itself on a left press, the way the calendar does; records its hooks.
+class TProbe : public TCustomControl {
+public:
+  explicit TProbe(TComponent* owner) : TCustomControl(owner) {}
+  void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) override {
+    downs.push_back({button, shift.Bits(), x, y});
+    if (button == mbLeft && GetFocus() != Handle())
+      SetFocus();
+  }
+  void MouseUp(TMouseButton, TShiftState shift, Integer, Integer) override {
+    ups.push_back(shift.Bits());
+  }
+  void DoEnter() override { ++enters; }
+
+  struct Down {
+    TMouseButton button;
+    unsigned shift;
+    Integer x, y;
+  };
+  std::vector<Down> downs;
+  std::vector<unsigned> ups;
+  int enters = 0;
+};
+
 class Dispatch : public TLayerTest {};
 
+QPoint Centre(TWinControl* c) {
+  return QPoint(c->Width() / 2, c->Height() / 2);
+}
+
+} // namespace
+
+TEST_F(Dispatch, WhoTakesTheFocusOnAClick) {
+  struct Case {
+    const char* name;
+    std::function<TWinControl*(Dispatch&)> make;
+    Qt::MouseButton button;
+    bool takesFocus;
+  };
+  auto probe = [](bool tabStop) {
+    return [tabStop](Dispatch& t) {
+      auto* p = t.Add<TProbe>(120, 20, 60, 40);
+      p->SetTabStop(tabStop);
+      return static_cast<TWinControl*>(p);
+    };
+  };
+  auto label = [](Dispatch& t) {
+    auto* l = t.Add<TLabel>(120, 20, 90, 15);
+    l->SetAutoSize(false);
+    l->SetCaption("Selected date :");
+    return static_cast<TWinControl*>(l);
+  };
+  const Case cases[] = {
+      // Qt's own widgets take the focus on a click, as before.
+      {"edit box", [](Dispatch& t) { return t.Add<TEdit>(120, 20, 100, 21); }, Qt::LeftButton,
+       true},
+      {"button", [](Dispatch& t) { return t.Add<TButton>(120, 20, 75, 25); }, Qt::LeftButton, true},
+      {"check box", [](Dispatch& t) { return t.Add<TCheckBox>(120, 20, 97, 17); }, Qt::LeftButton,
+       true},
+      // A label never does.
+      {"label", label, Qt::LeftButton, false},
+      {"label, right button", label, Qt::RightButton, false},
+      // A self-painting control gets it only where it calls SetFocus itself.
+      {"panel", [](Dispatch& t) { return t.Add<TCustomPanel>(120, 20, 60, 40); }, Qt::LeftButton,
+       false},
+      {"calendar-like, left", probe(true), Qt::LeftButton, true},
+      {"calendar-like, right", probe(true), Qt::RightButton, false},
+      {"calendar-like, middle", probe(true), Qt::MiddleButton, false},
+      {"calendar-like without TabStop, left", probe(false), Qt::LeftButton, true},
+      {"calendar-like without TabStop, right", probe(false), Qt::RightButton, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewForm();
+    auto* home = Add<TEdit>(10, 20, 100, 21);
+    TWinControl* clicked = c.make(*this);
+    ShowForm();
+    home->SetFocus();
+    ASSERT_TRUE(home->Focused());
+    QTest::mouseClick(clicked->Handle(), c.button, {}, Centre(clicked));
+    EXPECT_EQ(clicked->Focused(), c.takesFocus);
+    EXPECT_EQ(home->Focused(), !c.takesFocus);
+    // Nor does a click on the form's bare area move the focus.
+    const bool before = clicked->Focused();
+    QTest::mouseClick(form->Handle(), c.button, {}, QPoint(250, 150));
+    EXPECT_EQ(clicked->Focused(), before);
+  }
+}
+
+TEST_F(Dispatch, SetFocusReachesAnyControlTabOnlyTabStops) {
+  struct Case {
+    const char* name;
+    bool tabStop;
+    bool setAfterShow; // TabStop changed once the window exists
+    bool otherWindowActive;
+  };
+  const Case cases[] = {
+      {"TabStop", true, false, false},
+      {"no TabStop", false, false, false},
+      {"TabStop switched on later", true, true, false},
+      {"TabStop switched off later", false, true, false},
+      {"no TabStop, another window active", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewForm();
+    auto* first = Add<TEdit>(10, 20, 100, 21);
+    auto* probe = Add<TProbe>(120, 20, 60, 40);
+    auto* last = Add<TEdit>(10, 60, 100, 21);
+    probe->SetTabStop(c.setAfterShow ? !c.tabStop : c.tabStop);
+    ShowForm();
+    if (c.setAfterShow)
+      probe->SetTabStop(c.tabStop);
+    first->SetFocus();
+    QTest::keyClick(first->Handle(), Qt::Key_Tab);
+    EXPECT_EQ(probe->Focused(), c.tabStop);
+    EXPECT_EQ(last->Focused(), !c.tabStop);
+    EXPECT_EQ(probe->enters, c.tabStop ? 1 : 0);
+
+    first->SetFocus();
+    TForm other(nullptr);
+    if (c.otherWindowActive) {
+      other.SetBounds(400, 300, 200, 100);
+      other.Show();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(other.Handle()));
+    }
+    probe->SetFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return probe->Focused(); }, 1000));
+    EXPECT_EQ(GetFocus(), probe->Handle());
+    EXPECT_EQ(probe->enters, c.tabStop ? 2 : 1);
+  }
+}
+
+TEST_F(Dispatch, TheSecondPressOfADoubleClickCarriesSsDouble) {
+  struct Case {
+    const char* name;
+    Qt::MouseButton button;
+    TMouseButton expected;
+    TShiftStateFlag held;
+  };
+  const Case cases[] = {{"left", Qt::LeftButton, mbLeft, ssLeft},
+                        {"right", Qt::RightButton, mbRight, ssRight},
+                        {"middle", Qt::MiddleButton, mbMiddle, ssMiddle}};
+  auto* probe = Add<TProbe>(20, 20, 60, 40);
+  ShowForm();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    probe->downs.clear();
+    probe->ups.clear();
+    QWidget* w = probe->Handle();
+    QTest::mousePress(w, c.button, Qt::ShiftModifier, QPoint(5, 6));
+    QTest::mouseRelease(w, c.button, Qt::ShiftModifier, QPoint(5, 6));
+    QTest::mouseDClick(w, c.button, Qt::ShiftModifier, QPoint(5, 6));
+    QTest::mouseRelease(w, c.button, Qt::ShiftModifier, QPoint(5, 6));
+    ASSERT_EQ(probe->downs.size(), 2u);
+    const unsigned pressed = unsigned(ssShift) | unsigned(c.held);
+    EXPECT_EQ(probe->downs[0].button, c.expected);
+    EXPECT_EQ(probe->downs[0].shift, pressed);
+    EXPECT_EQ(probe->downs[1].button, c.expected);
+    EXPECT_EQ(probe->downs[1].shift, pressed | unsigned(ssDouble));
+    EXPECT_EQ(probe->downs[1].x, 5);
+    EXPECT_EQ(probe->downs[1].y, 6);
+    EXPECT_EQ(probe->ups, (std::vector<unsigned>{unsigned(ssShift), unsigned(ssShift)}));
+  }
+}
+
+namespace {
 // Counts the mouse hooks of the form itself.
 class TCountingForm : public TForm {
 public:
