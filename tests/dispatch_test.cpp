@@ -1,11 +1,14 @@
 // The dispatcher under real Qt input: who takes the focus on a click, Tab and
-// SetFocus, the double-click flag, one mouse event for one control, and nothing for
-// the controls of a form being destroyed.
+// SetFocus, the double-click flag, one mouse event for one control, nothing for
+// the controls of a form being destroyed, and failures of any type stopped at the
+// dispatch boundary.
 #include "layer_fixture.h"
 
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 #include "WinShim.h"
+
+#include <stdexcept>
 
 using namespace vcl;
 using namespace layer_test;
@@ -310,4 +313,84 @@ TEST_F(Dispatch, AFocusedControlFreedAloneHandsTheFocusOn) {
   delete second; // its destructor has run: it hears nothing, its sibling takes over
   EXPECT_EQ(calls, (std::vector<std::string>{"first enter", "first paint"}));
   EXPECT_TRUE(first->Focused());
+}
+
+namespace {
+
+// Throws from the hook a test picks.
+class TThrowing : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  std::string where;
+  std::function<void()> fail;
+  int paints = 0;
+  void MouseDown(TMouseButton, TShiftState, Integer, Integer) override { Maybe("MouseDown"); }
+  void WMKeyDown(TWMKey&) override { Maybe("WMKeyDown"); }
+  void DoEnter() override { Maybe("DoEnter"); }
+  void Paint() override {
+    ++paints;
+    Maybe("Paint");
+  }
+
+private:
+  void Maybe(const std::string& hook) {
+    if (hook == where) {
+      where.clear(); // once
+      fail();
+    }
+  }
+};
+
+} // namespace
+
+TEST_F(Dispatch, AFailureOfAnyTypeStopsAtTheDispatchBoundary) {
+  struct Thrown {
+    const char* name;
+    std::function<void()> fail;
+    std::string message;
+  };
+  const Thrown thrown[] = {
+      {"Exception", [] { throw Exception("Invalid date"); }, "Invalid date"},
+      {"std::runtime_error", [] { throw std::runtime_error("disk full"); }, "disk full"},
+      {"int", [] { throw 42; }, "Unknown error"},
+  };
+  const char* hooks[] = {"MouseDown", "WMKeyDown", "DoEnter", "Paint", "hint handler"};
+  for (const char* hook : hooks)
+    for (const Thrown& t : thrown) {
+      SCOPED_TRACE(std::string(hook) + " throws " + t.name);
+      NewForm();
+      auto* control = Add<TThrowing>(20, 20, 80, 60);
+      control->SetHint("Pay date");
+      control->SetShowHint(true);
+      control->SetTabStop(true);
+      auto* other = Add<TEdit>(120, 20, 100, 21);
+      ShowForm();
+      other->SetFocus();
+      QTest::qWait(5);
+      control->where = hook;
+      control->fail = t.fail;
+      const int paints = control->paints;
+      const std::string h = hook;
+      if (h == "MouseDown")
+        QTest::mouseClick(control->Handle(), Qt::LeftButton, {}, QPoint(5, 5));
+      else if (h == "WMKeyDown" || h == "DoEnter") {
+        control->SetFocus(); // the focus change is an event of its own
+        if (h == "WMKeyDown")
+          QTest::keyClick(control->Handle(), Qt::Key_Down);
+      } else if (h == "Paint")
+        control->Invalidate();
+      else {
+        control->where.clear();
+        hints.during = t.fail;
+        MoveTo(control->Handle(), QPoint(5, 5));
+      }
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 2000));
+      EXPECT_EQ(messages, std::vector<std::string>{t.message});
+      if (h == "Paint") {
+        // The control paints again after a failed paint.
+        EXPECT_GT(control->paints, paints);
+        control->Invalidate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return control->paints > paints + 1; }, 2000));
+      }
+    }
 }
