@@ -127,8 +127,11 @@ void ReportHintMove(TWinControl* control, QWidget* widget, const QMouseEvent& m)
     QWidget* window = widget->window();
     const QPoint inWindow = window->mapFromGlobal(m.globalPosition().toPoint());
     QWidget* under = nullptr;
-    if (window->rect().contains(inWindow))
-      under = window->childAt(inWindow) ? window->childAt(inWindow) : window;
+    if (window->rect().contains(inWindow)) {
+      under = window->childAt(inWindow);
+      if (!under)
+        under = window;
+    }
     control = ControlOfWidget(under);
     if (!control) {
       Application()->HintMouseMessage(nullptr, {});
