@@ -9,7 +9,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace vcl;
 
@@ -48,6 +50,28 @@ TEST(AppTeardown, RunEndsWithAHintOnScreenAndAPauseRunning) {
   EXPECT_EQ(Application()->ShownHint(), "");
   EXPECT_TRUE(wasShown);
   EXPECT_TRUE(hintWindow.isNull()); // it went with Qt's application object
+}
+
+// Qt's application object deleted while a hint shows (its input watch installed on
+// it), then the hint's control, then at exit the static application object.
+TEST(AppTeardown, QtsApplicationGoesWhileAHintShows) {
+  static int argc = 1;
+  static char name[] = "app_teardown_test";
+  static char* argv[] = {name, nullptr};
+  auto qt = std::make_unique<QApplication>(argc, argv);
+  QPointer<QWidget> hintWindow;
+  {
+    TControl control(nullptr); // a control without a window of its own
+    control.SetHint("Ok");
+    control.SetShowHint(true);
+    Application()->HintMouseMessage(&control, {5, 5});
+    Application()->ActivateHint();
+    hintWindow = Application()->HintWindow();
+    ASSERT_FALSE(hintWindow.isNull());
+    qt.reset();
+    EXPECT_TRUE(hintWindow.isNull());
+  } // the control cancels a hint whose window is gone
+  EXPECT_EQ(Application()->ShownHint(), "");
 }
 
 int main(int argc, char** argv) {

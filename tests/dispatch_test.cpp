@@ -8,6 +8,9 @@
 #include "StdCtrls.h"
 #include "WinShim.h"
 
+#include <QCloseEvent>
+#include <QPointer>
+
 #include <stdexcept>
 
 using namespace vcl;
@@ -393,4 +396,51 @@ TEST_F(Dispatch, AFailureOfAnyTypeStopsAtTheDispatchBoundary) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return control->paints > paints + 1; }, 2000));
       }
     }
+}
+
+namespace {
+
+// Frees the form from a handler, as a program's "Ok" might.
+struct TFormCloser {
+  std::unique_ptr<TForm>* form;
+  void Click(TObject*) { form->reset(); }
+};
+
+// Frees the form from its key handler: the windows' deletion then waits for the event.
+class TFreesTheForm : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  TFormCloser* closer = nullptr;
+  void WMKeyDown(TWMKey&) override { closer->Click(this); }
+};
+
+} // namespace
+
+TEST_F(Dispatch, AFormFreedByItsOwnHandlerLeavesNothingBehind) {
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "by a key handler" : "by a button's OnClick");
+    NewForm();
+    TFormCloser closer{&form};
+    auto* button = Add<TButton>(10, 10, 75, 25);
+    button->SetOnClick(TNotifyEvent(&closer, &TFormCloser::Click));
+    auto* keyed = Add<TFreesTheForm>(10, 50, 60, 40);
+    keyed->closer = &closer;
+    ShowForm();
+    QPointer<QWidget> window = form->Handle();
+    if (byKey) {
+      keyed->SetFocus();
+      QTest::keyClick(keyed->Handle(), Qt::Key_A);
+    } else {
+      QTest::mouseClick(button->Handle(), Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    ASSERT_EQ(form, nullptr);
+    // A close request that reaches the window before its deferred deletion is ignored.
+    if (window) {
+      QCloseEvent close;
+      QCoreApplication::sendEvent(window.data(), &close);
+      EXPECT_TRUE(close.isAccepted());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+  }
 }
