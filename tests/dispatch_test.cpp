@@ -1,7 +1,7 @@
 // The dispatcher under real Qt input: who takes the focus on a click, Tab and
 // SetFocus, the double-click flag, one mouse event for one control, nothing for
-// the controls of a form being destroyed, and failures of any type stopped at the
-// dispatch boundary.
+// the controls of a form being destroyed, forms freed by their own handlers, and
+// failures of any type stopped at the dispatch boundary.
 #include "layer_fixture.h"
 
 #include "ExtCtrls.h"
