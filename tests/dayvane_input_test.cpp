@@ -537,7 +537,11 @@ TEST_F(InputTest, TheSecondPressOfADoubleClick) {
     dv->SetDayMode(c.dayMode);
     Start(D(1999, 2, 11));
     const QPoint p = c.where();
+    // What a widget gets of a double click: press, release, the double click's press
+    // (in place of a second plain press), release.
+    QTest::mouseClick(w(), Qt::LeftButton, {}, p);
     QTest::mouseDClick(w(), Qt::LeftButton, {}, p);
+    QTest::mouseRelease(w(), Qt::LeftButton, {}, p);
     Settle();
     EXPECT_EQ(Selected(), c.selected);
     EXPECT_EQ(dv->DayMode(), c.dayModeAfter);
