@@ -139,6 +139,13 @@ protected:
     Settle();
   }
   std::string Selected() { return Ymd(a().Date()); }
+  // The events so far, "; " between them.
+  std::string Logged() {
+    std::string text;
+    for (const std::string& e : log.events)
+      text += (text.empty() ? "" : "; ") + e;
+    return text;
+  }
 
   // Pixels that differ from `before` outside the given rectangles.
   int ChangedOutside(const QImage& before, std::initializer_list<TRect> keep) {
@@ -270,103 +277,42 @@ TEST_F(InputTest, TheReleaseReportsOnlyNearThePress) {
 
 TEST_F(InputTest, ArrowsAndCaptionInBothViews) {
   enum Zone { Left, Right, Title };
+  enum View { Days, Months };
   struct Case {
     const char* what;
     TDateTime from;
-    bool dayMode, monthSelect, weeks;
+    View view;
+    bool monthSelect, weeks;
     Zone zone;
     const char* selected;
     const char* caption;
-    bool dayModeAfter;
-    Events events;
+    View viewAfter;
+    const char* events;
   } cases[] = {
-      {"next month, day clamped",
-       D(1999, 1, 31),
-       true,
-       true,
-       false,
-       Right,
-       "1999-02-28",
-       "Feb 1999",
-       true,
-       {}},
-      {"previous month",
-       D(1999, 2, 11),
-       true,
-       true,
-       false,
-       Left,
-       "1999-01-11",
-       "Jan 1999",
-       true,
-       {}},
-      {"previous month over the year",
-       D(1999, 1, 5),
-       true,
-       true,
-       true,
-       Left,
-       "1998-12-05",
-       "Dec 1998",
-       true,
-       {}},
-      {"next year", D(2000, 2, 29), false, true, false, Right, "2001-02-28", "2001", false, {}},
-      {"previous year", D(1999, 2, 11), false, true, false, Left, "1998-02-11", "1998", false, {}},
-      {"next year, week numbers shown",
-       D(1999, 2, 11),
-       false,
-       true,
-       true,
-       Right,
-       "2000-02-11",
-       "2000",
-       false,
-       {}},
-      {"caption to the month view",
-       D(1999, 2, 11),
-       true,
-       true,
-       false,
-       Title,
-       "1999-02-11",
-       "1999",
-       false,
-       {"MonthSelect"}},
-      {"caption back to the day view",
-       D(1999, 2, 11),
-       false,
-       true,
-       true,
-       Title,
-       "1999-02-11",
-       "Feb 1999",
-       true,
-       {"MonthSelect"}},
-      {"caption without month select",
-       D(1999, 2, 11),
-       true,
-       false,
-       false,
-       Title,
-       "1999-02-11",
-       "Feb 1999",
-       true,
-       {}},
-      {"month view caption without month select",
-       D(1999, 2, 11),
-       false,
-       false,
-       false,
-       Title,
-       "1999-02-11",
-       "1999",
-       false,
-       {}},
+      {"next month, day clamped", D(1999, 1, 31), Days, true, false, Right, "1999-02-28",
+       "Feb 1999", Days, ""},
+      {"previous month", D(1999, 2, 11), Days, true, false, Left, "1999-01-11", "Jan 1999", Days,
+       ""},
+      {"previous month over the year, week numbers shown", D(1999, 1, 5), Days, true, true, Left,
+       "1998-12-05", "Dec 1998", Days, ""},
+      {"next year", D(2000, 2, 29), Months, true, false, Right, "2001-02-28", "2001", Months, ""},
+      {"previous year", D(1999, 2, 11), Months, true, false, Left, "1998-02-11", "1998", Months,
+       ""},
+      {"next year, week numbers shown", D(1999, 2, 11), Months, true, true, Right, "2000-02-11",
+       "2000", Months, ""},
+      {"caption to the month view", D(1999, 2, 11), Days, true, false, Title, "1999-02-11", "1999",
+       Months, "MonthSelect"},
+      {"caption back to the day view", D(1999, 2, 11), Months, true, true, Title, "1999-02-11",
+       "Feb 1999", Days, "MonthSelect"},
+      {"caption without month select", D(1999, 2, 11), Days, false, false, Title, "1999-02-11",
+       "Feb 1999", Days, ""},
+      {"month view caption without month select", D(1999, 2, 11), Months, false, false, Title,
+       "1999-02-11", "1999", Months, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     dv->SetShowWeeks(c.weeks);
-    dv->SetDayMode(c.dayMode);
+    dv->SetDayMode(c.view == Days);
     dv->SetMonthSelect(true);
     Start(c.from);
     const QPoint p = c.zone == Left ? LeftArrow() : c.zone == Right ? RightArrow() : Caption();
@@ -375,8 +321,8 @@ TEST_F(InputTest, ArrowsAndCaptionInBothViews) {
     EXPECT_EQ(Selected(), c.selected);
     EXPECT_EQ(Ymd(a().ViewDate()), c.selected);
     EXPECT_EQ(a().Caption(), c.caption);
-    EXPECT_EQ(dv->DayMode(), c.dayModeAfter);
-    EXPECT_EQ(log.events, c.events);
+    EXPECT_EQ(dv->DayMode(), c.viewAfter == Days);
+    EXPECT_EQ(Logged(), c.events);
     EXPECT_EQ(GetFocus(), w()); // every left press takes the focus
   }
 }
@@ -510,27 +456,15 @@ TEST_F(InputTest, TheSecondPressOfADoubleClick) {
     std::function<QPoint()> where;
     const char* selected;
     bool dayModeAfter;
-    Events events;
+    const char* events;
   } cases[] = {
-      {"a day of the next month: selected once",
-       true,
-       [&] { return Cell(3, 6); },
-       "1999-03-09",
-       true,
-       {"DaySelect", "DaySelect"}},
-      {"the right arrow: two steps", true, [&] { return RightArrow(); }, "1999-04-11", true, {}},
-      {"the caption: one switch",
-       true,
-       [&] { return Caption(); },
-       "1999-02-11",
-       false,
-       {"MonthSelect"}},
-      {"a month name: picked once",
-       false,
-       [&] { return QPoint(5, a().CellHeight() + 6); },
-       "1999-01-11",
-       true,
-       {}},
+      {"a day of the next month: selected once", true, [&] { return Cell(3, 6); }, "1999-03-09",
+       true, "DaySelect; DaySelect"},
+      {"the right arrow: two steps", true, [&] { return RightArrow(); }, "1999-04-11", true, ""},
+      {"the caption: one switch", true, [&] { return Caption(); }, "1999-02-11", false,
+       "MonthSelect"},
+      {"a month name: picked once", false, [&] { return QPoint(5, a().CellHeight() + 6); },
+       "1999-01-11", true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -545,7 +479,7 @@ TEST_F(InputTest, TheSecondPressOfADoubleClick) {
     Settle();
     EXPECT_EQ(Selected(), c.selected);
     EXPECT_EQ(dv->DayMode(), c.dayModeAfter);
-    EXPECT_EQ(log.events, c.events);
+    EXPECT_EQ(Logged(), c.events);
   }
 }
 
@@ -559,82 +493,32 @@ TEST_F(InputTest, KeysInBothViews) {
     int key;
     const char* selected;
     const char* caption;
-    Events events;
+    const char* events;
   } cases[] = {
-      {"left",
-       D(1999, 2, 11),
-       true,
-       Qt::Key_Left,
-       "1999-02-10",
-       "Feb 1999",
-       {"DateChange 1999-02-11 1999-02-10"}},
-      {"right into March",
-       D(1999, 2, 28),
-       true,
-       Qt::Key_Right,
-       "1999-03-01",
-       "Mar 1999",
-       {"DateChange 1999-02-28 1999-03-01"}},
-      {"down into the next year",
-       D(1999, 12, 25),
-       true,
-       Qt::Key_Down,
-       "2000-01-01",
-       "Jan 2000",
-       {"DateChange 1999-12-25 2000-01-01"}},
-      {"up over a leap day",
-       D(2000, 3, 3),
-       true,
-       Qt::Key_Up,
-       "2000-02-25",
-       "Feb 2000",
-       {"DateChange 2000-03-03 2000-02-25"}},
-      {"right onto a leap day",
-       D(2000, 2, 28),
-       true,
-       Qt::Key_Right,
-       "2000-02-29",
-       "Feb 2000",
-       {"DateChange 2000-02-28 2000-02-29"}},
-      {"page down, day clamped",
-       D(2000, 1, 31),
-       true,
-       Qt::Key_PageDown,
-       "2000-02-29",
-       "Feb 2000",
-       {"DateChange 2000-01-31 2000-02-29", "MonthChange 2000-01-31 2000-02-29"}},
-      {"page up",
-       D(1999, 2, 11),
-       true,
-       Qt::Key_PageUp,
-       "1999-01-11",
-       "Jan 1999",
-       {"DateChange 1999-02-11 1999-01-11", "MonthChange 1999-02-11 1999-01-11"}},
-      {"page up in the month view",
-       D(1999, 2, 11),
-       false,
-       Qt::Key_PageUp,
-       "1999-01-11",
-       "1999",
-       {"DateChange 1999-02-11 1999-01-11", "MonthChange 1999-02-11 1999-01-11"}},
-      {"page up in the month view, over the year",
-       D(1999, 1, 11),
-       false,
-       Qt::Key_PageUp,
-       "1998-12-11",
-       "1998",
-       {"DateChange 1999-01-11 1998-12-11", "MonthChange 1999-01-11 1998-12-11"}},
-      {"an arrow in the month view",
-       D(1999, 2, 11),
-       false,
-       Qt::Key_Right,
-       "1999-02-11",
-       "1999",
-       {"DateChange 1999-02-11 1999-02-11"}},
-      {"home", D(1999, 2, 11), true, Qt::Key_Home, "1999-02-11", "Feb 1999", {}},
-      {"end", D(1999, 2, 11), true, Qt::Key_End, "1999-02-11", "Feb 1999", {}},
-      {"enter", D(1999, 2, 11), true, Qt::Key_Return, "1999-02-11", "Feb 1999", {}},
-      {"a letter", D(1999, 2, 11), true, Qt::Key_A, "1999-02-11", "Feb 1999", {}},
+      {"left", D(1999, 2, 11), true, Qt::Key_Left, "1999-02-10", "Feb 1999",
+       "DateChange 1999-02-11 1999-02-10"},
+      {"right into March", D(1999, 2, 28), true, Qt::Key_Right, "1999-03-01", "Mar 1999",
+       "DateChange 1999-02-28 1999-03-01"},
+      {"down into the next year", D(1999, 12, 25), true, Qt::Key_Down, "2000-01-01", "Jan 2000",
+       "DateChange 1999-12-25 2000-01-01"},
+      {"up over a leap day", D(2000, 3, 3), true, Qt::Key_Up, "2000-02-25", "Feb 2000",
+       "DateChange 2000-03-03 2000-02-25"},
+      {"right onto a leap day", D(2000, 2, 28), true, Qt::Key_Right, "2000-02-29", "Feb 2000",
+       "DateChange 2000-02-28 2000-02-29"},
+      {"page down, day clamped", D(2000, 1, 31), true, Qt::Key_PageDown, "2000-02-29", "Feb 2000",
+       "DateChange 2000-01-31 2000-02-29; MonthChange 2000-01-31 2000-02-29"},
+      {"page up", D(1999, 2, 11), true, Qt::Key_PageUp, "1999-01-11", "Jan 1999",
+       "DateChange 1999-02-11 1999-01-11; MonthChange 1999-02-11 1999-01-11"},
+      {"page up in the month view", D(1999, 2, 11), false, Qt::Key_PageUp, "1999-01-11", "1999",
+       "DateChange 1999-02-11 1999-01-11; MonthChange 1999-02-11 1999-01-11"},
+      {"page up in the month view, over the year", D(1999, 1, 11), false, Qt::Key_PageUp,
+       "1998-12-11", "1998", "DateChange 1999-01-11 1998-12-11; MonthChange 1999-01-11 1998-12-11"},
+      {"an arrow in the month view", D(1999, 2, 11), false, Qt::Key_Right, "1999-02-11", "1999",
+       "DateChange 1999-02-11 1999-02-11"},
+      {"home", D(1999, 2, 11), true, Qt::Key_Home, "1999-02-11", "Feb 1999", ""},
+      {"end", D(1999, 2, 11), true, Qt::Key_End, "1999-02-11", "Feb 1999", ""},
+      {"enter", D(1999, 2, 11), true, Qt::Key_Return, "1999-02-11", "Feb 1999", ""},
+      {"a letter", D(1999, 2, 11), true, Qt::Key_A, "1999-02-11", "Feb 1999", ""},
   };
   Focus();
   for (const Case& c : cases) {
@@ -645,7 +529,7 @@ TEST_F(InputTest, KeysInBothViews) {
     EXPECT_EQ(Selected(), c.selected);
     EXPECT_EQ(Ymd(a().ViewDate()), c.selected);
     EXPECT_EQ(a().Caption(), c.caption);
-    EXPECT_EQ(log.events, c.events);
+    EXPECT_EQ(Logged(), c.events);
     EXPECT_EQ(GetFocus(), w()); // no key moves the focus away
   }
 }
