@@ -163,7 +163,10 @@ void TDayvane::DrawDayView(Word year, Word month, Word selectedDay, Word todayYe
 
   for (int col = 1; col <= 7; ++col) {
     const TPoint p = CellPoint(col, 0);
-    canvas.TextOut(p.X, p.Y, " " + FNameofDays->DayName(col + FStartDay - 1));
+    // (Built by appending: GCC 12 at -O3 warns falsely about " " + name.)
+    std::string name = " ";
+    name += FNameofDays->DayName(col + FStartDay - 1);
+    canvas.TextOut(p.X, p.Y, name);
   }
   DrawSeparator(FGridLeft, 7 * FCellWidth + FGridLeft + 6);
 

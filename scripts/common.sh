@@ -4,7 +4,7 @@
 DAYVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # The build type and options of the normal build in build/ (tests and demo).
-NORMAL_BUILD=(RelWithDebInfo -DDAYVANE_SANITIZE=OFF -DDAYVANE_BENCH=ON)
+NORMAL_BUILD=(Release -DDAYVANE_SANITIZE=OFF -DDAYVANE_BENCH=ON)
 
 # configure_build DIR BUILD_TYPE [CMAKE_ARGS...]
 # Configures DIR for Ninja. A DIR configured with another generator is removed

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, then builds the project and runs the whole test
 # suite twice:
-#   build/       normal build (RelWithDebInfo)
+#   build/       normal build (Release, -O3)
 #   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer build (Debug)
 # A failing test, a sanitizer report or a build error makes it exit non-zero.
 set -euo pipefail
@@ -85,9 +85,10 @@ run_suite() {
 
 failed=0
 SUITE_ENV=()
-run_suite build "$DAYVANE_ROOT/build" "${NORMAL_BUILD[@]}" || failed=1
+run_suite build "$DAYVANE_ROOT/build" "${NORMAL_BUILD[@]}" -DDAYVANE_WERROR=ON || failed=1
 SUITE_ENV=("${SANITIZER_ENV[@]}")
-run_suite build-asan "$DAYVANE_ROOT/build-asan" Debug -DDAYVANE_SANITIZE=ON -DDAYVANE_BENCH=OFF || failed=1
+run_suite build-asan "$DAYVANE_ROOT/build-asan" Debug -DDAYVANE_SANITIZE=ON -DDAYVANE_BENCH=OFF \
+  -DDAYVANE_WERROR=ON || failed=1
 
 echo
 echo "================ summary ($((SECONDS - start)) s) ================"
