@@ -1,0 +1,516 @@
+// Random input with invariants: a seeded, reproducible stream of real Qt events
+// (every mouse button, keys, focus changes) mixed with property writes, near today
+// and near both ends of the calendar, with the date state checked after every step.
+//
+// DAYVANE_RANDOM_SEED and DAYVANE_RANDOM_STEPS override the seed and the number of
+// steps of the short run (scripts/random-input.sh runs a long one).
+#include "dayvane_support.h"
+
+#include "StdCtrls.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <limits>
+#include <random>
+
+using namespace vcl;
+
+namespace {
+
+// The short run's length: a few seconds in either build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::uint64_t DefaultSteps = 3000;
+#else
+constexpr std::uint64_t DefaultSteps = 20000;
+#endif
+
+std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+std::string Ymd(TDateTime date) {
+  if (!std::isfinite(date) || date < -1e6 || date > 1e7)
+    return "(no date: " + std::to_string(date) + ")";
+  Word y, m, d;
+  DecodeDate(date, y, m, d);
+  char text[48];
+  std::snprintf(text, sizeof text, "%d-%02d-%02d%s", y, m, d, date == std::floor(date) ? "" : "+t");
+  return text;
+}
+
+// Answers the owner's questions the way a program might: bold days and hint texts.
+struct TOwner {
+  void DateHint(TObject*, TDateTime dt, bool& isEvent) { isEvent = int(dt) % 5 == 0; }
+  void DateHintString(TObject*, TDateTime dt, bool& isEvent, std::string& hint) {
+    isEvent = int(dt) % 3 == 0;
+    if (isEvent)
+      hint = "Event\ron " + Ymd(dt);
+  }
+  void Notify(TObject*) { ++notifications; }
+  void DateChange(TObject*, TDateTime, TDateTime) { ++notifications; }
+  long notifications = 0;
+};
+
+// What a step promised about the stream fields and the message boxes.
+struct TStepKind {
+  bool dateWrite = false;      // Day, Month or Year written
+  bool dateWriteValid = false; // ... with a combination that exists
+  bool dayModeWrite = false;
+  std::vector<std::string> expectedMessages;
+};
+
+class RandomInputTest : public DayvaneTest {
+protected:
+  void SetUp() override {
+    DayvaneTest::SetUp();
+    Application()->SetHintPause(1);
+    form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 640, 520);
+    dv = new TDayvane(form.get());
+    dv->SetParent(form.get());
+    dv->SetBounds(8, 8, 132, 135);
+    dv->SetTabStop(true);
+    dv->SetShowHint(true);
+    dv->SetEventHints(true);
+    dv->SetOnGetDateHint(TGetDateEvent(&owner, &TOwner::DateHint));
+    dv->SetOnGetDateHintString(TGetDateEventHint(&owner, &TOwner::DateHintString));
+    dv->SetOnDaySelect(TNotifyEvent(&owner, &TOwner::Notify));
+    dv->SetOnMonthSelect(TNotifyEvent(&owner, &TOwner::Notify));
+    dv->SetOnDateChange(TDateChangeEvent(&owner, &TOwner::DateChange));
+    dv->SetOnMonthChange(TMonthChangeEvent(&owner, &TOwner::DateChange));
+    edit = new TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(8, 480, 120, 24);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Handle()));
+    QApplication::setActiveWindow(form->Handle());
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    form.reset();
+    Application()->CancelHint();
+    Application()->SetOnShowHint(nullptr);
+    Application()->SetHintPause(500);
+    DayvaneTest::TearDown();
+  }
+
+  TDayvaneAccess a() { return TDayvaneAccess{*dv}; }
+  QWidget* w() { return dv->Handle(); }
+
+  // ---- Random choices ----
+  int R(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+  bool Chance(int percent) { return R(0, 99) < percent; }
+  template <class T, std::size_t N> const T& OneOf(const T (&items)[N]) {
+    return items[std::size_t(R(0, int(N) - 1))];
+  }
+
+  // A point anywhere the pointer may be while the control sees it: its header zones,
+  // its grid, its edges, beyond them (a held button keeps the moves coming) and far off.
+  QPoint Point() {
+    const int W = dv->Width(), H = dv->Height();
+    const int off = dv->DayMode() ? a().GridLeft() : 0;
+    switch (R(0, 9)) {
+    case 0: // the caption
+      return {off + R(a().CaptionLeft() - 2, a().CaptionRight() + 2), R(-1, 16)};
+    case 1: // an arrow
+      return Chance(50) ? QPoint(off + R(4, 16), R(-1, 16)) : QPoint(W - R(0, 16), R(-1, 16));
+    case 2: // an edge
+      return {OneOf({-1, 0, 1, off, W - 1, W, W + 1}), OneOf({-1, 0, 1, 15, 16, H - 1, H, H + 1})};
+    case 3: // near the control
+      return {R(-200, W + 200), R(-200, H + 200)};
+    case 4: // far off
+      return {R(-100000, 100000), R(-100000, 100000)};
+    default: // on the control, mostly the grid
+      return {R(-5, W + 5), R(-5, H + 5)};
+    }
+  }
+
+  Qt::KeyboardModifiers Modifiers() {
+    static const Qt::KeyboardModifiers mods[] = {Qt::ShiftModifier, Qt::ControlModifier,
+                                                 Qt::AltModifier, Qt::MetaModifier};
+    return Chance(85) ? Qt::NoModifier : OneOf(mods);
+  }
+
+  // ---- Steps ----
+  void Mouse() {
+    static const Qt::MouseButton buttons[] = {Qt::LeftButton,  Qt::LeftButton,    Qt::LeftButton,
+                                              Qt::RightButton, Qt::RightButton,   Qt::MiddleButton,
+                                              Qt::BackButton,  Qt::ForwardButton, Qt::ExtraButton4};
+    const Qt::MouseButton button = OneOf(buttons);
+    const int kind = R(0, 99);
+    const QPoint p = Point();
+    QEvent::Type type;
+    Qt::MouseButton changed = button;
+    if (kind < 30) {
+      type = QEvent::MouseButtonPress;
+      held |= button;
+    } else if (kind < 60) {
+      type = QEvent::MouseButtonRelease;
+      held &= ~Qt::MouseButtons(button);
+    } else if (kind < 95) {
+      type = QEvent::MouseMove;
+      changed = Qt::NoButton;
+    } else {
+      type = QEvent::MouseButtonDblClick;
+      held |= button;
+    }
+    static const char* const names[] = {"press", "release", "dblclick", "move"};
+    const char* name = type == QEvent::MouseButtonPress      ? names[0]
+                       : type == QEvent::MouseButtonRelease  ? names[1]
+                       : type == QEvent::MouseButtonDblClick ? names[2]
+                                                             : names[3];
+    const Qt::KeyboardModifiers mods = Modifiers();
+    Trace("mouse %s button %d at (%d, %d) held %d mods %d", name, int(changed), p.x(), p.y(),
+          int(held), int(mods));
+    QMouseEvent e(type, p, w()->mapToGlobal(p), changed, held, mods);
+    QApplication::sendEvent(w(), &e);
+    ++events;
+  }
+
+  void Key() {
+    struct KeyCase {
+      int key;
+      const char* text;
+    };
+    static const KeyCase keys[] = {
+        {Qt::Key_Left, ""},       {Qt::Key_Right, ""},      {Qt::Key_Up, ""},
+        {Qt::Key_Down, ""},       {Qt::Key_PageUp, ""},     {Qt::Key_PageDown, ""},
+        {Qt::Key_Left, ""},       {Qt::Key_Right, ""},      {Qt::Key_Up, ""},
+        {Qt::Key_Down, ""},       {Qt::Key_PageUp, ""},     {Qt::Key_PageDown, ""},
+        {Qt::Key_Space, " "},     {Qt::Key_Escape, "\x1b"}, {Qt::Key_Space, " "},
+        {Qt::Key_Escape, "\x1b"}, {Qt::Key_Tab, "\t"},      {Qt::Key_Backtab, ""},
+        {Qt::Key_Return, "\r"},   {Qt::Key_Enter, "\r"},    {Qt::Key_Home, ""},
+        {Qt::Key_End, ""},        {Qt::Key_Delete, ""},     {Qt::Key_Backspace, "\b"},
+        {Qt::Key_A, "a"},         {Qt::Key_Z, "Z"},         {Qt::Key_0, "0"},
+        {Qt::Key_F1, ""},         {Qt::Key_F24, ""},        {Qt::Key_Shift, ""},
+        {Qt::Key_Control, ""},    {Qt::Key_Insert, ""},     {Qt::Key_Adiaeresis, "\xc3\xa4"},
+        {Qt::Key_unknown, ""},
+    };
+    const KeyCase& k = OneOf(keys);
+    const Qt::KeyboardModifiers mods = Modifiers();
+    const bool repeat = Chance(10);
+    Trace("key 0x%x mods %d%s", k.key, int(mods), repeat ? " autorepeat" : "");
+    QKeyEvent press(QEvent::KeyPress, k.key, mods, QString::fromUtf8(k.text), repeat);
+    // Mostly to the calendar; now and then where Qt would send it, the focus.
+    QWidget* target = QApplication::focusWidget();
+    if (!target || Chance(90))
+      target = w();
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, k.key, mods, QString::fromUtf8(k.text), repeat);
+    QApplication::sendEvent(target, &release);
+    events += 2;
+  }
+
+  void Focus() {
+    switch (R(0, 4)) {
+    case 0:
+    case 1:
+      Trace("focus to the calendar");
+      dv->SetFocus();
+      break;
+    case 2:
+      Trace("focus to the edit box");
+      edit->SetFocus();
+      break;
+    case 3:
+      Trace("focus cleared");
+      w()->clearFocus();
+      break;
+    default:
+      Trace("window deactivated and activated");
+      QApplication::setActiveWindow(nullptr);
+      QApplication::setActiveWindow(form->Handle());
+      break;
+    }
+  }
+
+  // A Day, Month or Year write; the step expects "Invalid date" when the combination
+  // of the written value with the other two stream fields does not exist.
+  void DateWrite(TStepKind& kind, int part, Word value) {
+    Word d = a().StreamDay(), m = a().StreamMonth(), y = a().StreamYear();
+    (part == 0 ? d : part == 1 ? m : y) = value;
+    TDateTime unused;
+    kind.dateWrite = true;
+    kind.dateWriteValid = TryEncodeDate(y, m, d, unused);
+    if (!kind.dateWriteValid)
+      kind.expectedMessages.push_back("Invalid date");
+    static const char* const parts[] = {"Day", "Month", "Year"};
+    Trace("%s := %u", parts[part], value);
+    if (part == 0)
+      dv->SetDay(value);
+    else if (part == 1)
+      dv->SetMonth(value);
+    else
+      dv->SetYear(value);
+  }
+
+  void Write(TStepKind& kind) {
+    switch (R(0, 14)) {
+    case 0:
+    case 1:
+      DateWrite(kind, 0, Word(OneOf({0, 1, 15, 28, 29, 30, 31, 32, 65535, R(1, 31)})));
+      break;
+    case 2:
+    case 3:
+      DateWrite(kind, 1, Word(OneOf({0, 1, 2, 12, 13, R(1, 12), R(1, 12)})));
+      break;
+    case 4:
+    case 5:
+      DateWrite(kind, 2, Word(OneOf({0, 1, 2, 1999, 2000, 9998, 9999, 10000, 65535, R(1, 9999)})));
+      break;
+    case 6: {
+      const int v = OneOf(
+          {R(-2, 9), R(-2, 9), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
+      Trace("StartDay := %d", v);
+      dv->SetStartDay(v);
+      break;
+    }
+    case 7:
+      Trace("ShowWeeks := %d", int(!dv->ShowWeeks()));
+      dv->SetShowWeeks(!dv->ShowWeeks());
+      break;
+    case 8:
+      kind.dayModeWrite = true;
+      Trace("DayMode := %d", int(!dv->DayMode()));
+      dv->SetDayMode(!dv->DayMode());
+      break;
+    case 9: {
+      const bool on = Chance(80);
+      Trace("MonthSelect := %d", int(on));
+      dv->SetMonthSelect(on);
+      break;
+    }
+    case 10: {
+      TFont font;
+      font.Assign(*dv->Font());
+      switch (R(0, 3)) {
+      case 0:
+        font.SetHeight(Chance(70) ? -R(6, 30) : R(6, 30));
+        break;
+      case 1:
+        font.SetName(OneOf({"Arial", "Liberation Serif", "DejaVu Sans Mono", "No Such Face"}));
+        break;
+      case 2:
+        font.SetStyle(TFontStyles(std::uint64_t(R(0, 15))));
+        break;
+      default:
+        font.SetSize(R(4, 22));
+        break;
+      }
+      Trace("Font := %s height %d style %d", font.Name().c_str(), font.Height(),
+            int(std::uint64_t(font.Style())));
+      if (Chance(50))
+        dv->SetFont(&font);
+      else
+        dv->Font()->Assign(font); // the calendar's own font, changed in place
+      break;
+    }
+    case 11: {
+      TYearStartAt start;
+      const int day = R(0, 32), month = R(0, 13);
+      if (day < 1 || day > 31)
+        kind.expectedMessages.push_back("Invalid day. Should be in [1..31]");
+      if (month < 1 || month > 12)
+        kind.expectedMessages.push_back("Invalid month. Should be in [1..12]");
+      Trace("YearStartAt := %d.%d", day, month);
+      start.SetStartDay(day);
+      start.SetStartMonth(month);
+      dv->SetYearStartAt(&start);
+      break;
+    }
+    case 12: {
+      const int width = OneOf({R(0, 40), R(100, 300)}), height = OneOf({R(0, 40), R(100, 300)});
+      Trace("size := %d x %d", width, height);
+      dv->SetBounds(dv->Left(), dv->Top(), width, height);
+      break;
+    }
+    case 13:
+      Trace("EventHints := %d", int(!dv->EventHints()));
+      dv->SetEventHints(!dv->EventHints());
+      break;
+    default: {
+      // Today moves too: to the ends of the calendar, or anywhere.
+      const TDateTime today = OneOf({D(1, 1, 1), D(9999, 12, 31), D(1999, 2, 11),
+                                     TDateTime(R(int(D(1, 1, 1)), int(D(9999, 12, 31))))});
+      Trace("today := %s", Ymd(today).c_str());
+      FNow = today + 0.4375;
+      dv->Repaint();
+      break;
+    }
+    }
+  }
+
+  // Selects a day near one end of the calendar or near today, through the properties.
+  void Jump(TStepKind& kind) {
+    TDateTime target;
+    switch (R(0, 2)) {
+    case 0:
+      target = D(1, 1, 1) + R(0, 62);
+      break;
+    case 1:
+      target = D(9999, 12, 31) - R(0, 62);
+      break;
+    default:
+      target = std::floor(FNow) + R(-40, 40);
+      break;
+    }
+    Word y, m, d;
+    DecodeDate(target, y, m, d);
+    Trace("jump to %s", Ymd(target).c_str());
+    // Day 1 first: every combination on the way exists.
+    DateWrite(kind, 0, 1);
+    DateWrite(kind, 2, y);
+    DateWrite(kind, 1, m);
+    DateWrite(kind, 0, d);
+  }
+
+  void Step(TStepKind& kind) {
+    const int r = R(0, 99);
+    if (r < 50)
+      Mouse();
+    else if (r < 75)
+      Key();
+    else if (r < 79)
+      Focus();
+    else if (r < 94)
+      Write(kind);
+    else if (r < 97)
+      Jump(kind);
+    else {
+      Trace("wait");
+      QTest::qWait(R(0, 3)); // lets the hint pause end
+    }
+    QCoreApplication::processEvents(); // the paints that the step asked for
+  }
+
+  // ---- Invariants ----
+  static std::string CaptionOf(TDateTime date, bool dayForm) {
+    Word y, m, d;
+    DecodeDate(date, y, m, d);
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return dayForm ? std::string(months[m - 1]) + " " + std::to_string(y) : std::to_string(y);
+  }
+
+  // What is wrong after a step; empty when all holds.
+  std::string Broken(const TStepKind& kind) {
+    const TDateTime first = D(1, 1, 1), last = D(9999, 12, 31);
+    auto wholeDay = [&](const char* what, TDateTime date) -> std::string {
+      if (std::isfinite(date) && date == std::floor(date) && date >= first && date <= last)
+        return {};
+      return std::string(what) + " is " + Ymd(date) + ", not a whole day in years 1..9999";
+    };
+    for (const std::string& e :
+         {wholeDay("the selected date", a().Date()), wholeDay("the view date", a().ViewDate())})
+      if (!e.empty())
+        return e;
+    if (savedSet)
+      if (std::string e = wholeDay("the saved date", a().SavedDate()); !e.empty())
+        return e;
+
+    const Word sd = a().StreamDay(), sm = a().StreamMonth(), sy = a().StreamYear();
+    const bool streamChanged = sd != streamDay || sm != streamMonth || sy != streamYear;
+    TDateTime streamDate;
+    if (streamChanged && !(kind.dateWrite && TryEncodeDate(sy, sm, sd, streamDate)))
+      return "the stream fields changed to " + std::to_string(sd) + "." + std::to_string(sm) + "." +
+             std::to_string(sy);
+    if (kind.dateWrite && kind.dateWriteValid &&
+        (dv->Day() != sd || dv->Month() != sm || dv->Year() != sy))
+      return "a valid date write did not select its date: selected " + Ymd(a().Date());
+
+    if (Messages != kind.expectedMessages) {
+      std::string text = "message boxes:";
+      for (const std::string& m : Messages)
+        text += " \"" + m + "\"";
+      return text;
+    }
+
+    const std::string caption = a().Caption();
+    if (caption != shownCaption)
+      dayModeWritten = false;
+    dayModeWritten = dayModeWritten || kind.dayModeWrite;
+    shownCaption = caption;
+    // Built from the shown month, or from the selected date when the view switched
+    // after Escape had restored the saved one; its form follows the view unless
+    // DayMode was written since.
+    bool named = false;
+    for (bool dayForm : {true, false})
+      named = named || caption == CaptionOf(a().ViewDate(), dayForm) ||
+              (savedSet && caption == CaptionOf(a().SavedDate(), dayForm));
+    if (!named)
+      return "the caption \"" + caption + "\" names neither the shown month " +
+             Ymd(a().ViewDate()) + " nor the saved date";
+    const bool dayForm = caption.find(' ') != std::string::npos;
+    if (!dayModeWritten && dayForm != dv->DayMode())
+      return "the caption \"" + caption + "\" is not the form of the shown view";
+    return {};
+  }
+
+  void Trace(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+    char text[160];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    trace.push_back(std::to_string(step) + ": " + text);
+    if (trace.size() > 40)
+      trace.pop_front();
+  }
+
+  std::unique_ptr<TForm> form;
+  TDayvane* dv = nullptr; // the form owns it
+  TEdit* edit = nullptr;
+  TOwner owner;
+  std::mt19937_64 rng;
+  std::deque<std::string> trace;
+  std::uint64_t step = 0;
+  std::uint64_t events = 0; // Qt events sent
+  Qt::MouseButtons held;
+  Word streamDay = 0, streamMonth = 0, streamYear = 0;
+  bool savedSet = false;
+  bool dayModeWritten = false;
+  std::string shownCaption;
+};
+
+TEST_F(RandomInputTest, TheDateStateHoldsUnderRandomInput) {
+  const std::uint64_t seed = EnvNumber("DAYVANE_RANDOM_SEED", 20261215);
+  const std::uint64_t steps = EnvNumber("DAYVANE_RANDOM_STEPS", DefaultSteps);
+  rng.seed(seed);
+  const auto start = std::chrono::steady_clock::now();
+  shownCaption = a().Caption();
+  for (step = 0; step < steps; ++step) {
+    streamDay = a().StreamDay();
+    streamMonth = a().StreamMonth();
+    streamYear = a().StreamYear();
+    Messages.clear();
+    TStepKind kind;
+    Step(kind);
+    savedSet = savedSet || (kind.dateWrite && kind.dateWriteValid);
+    if (const std::string broken = Broken(kind); !broken.empty()) {
+      std::string recent;
+      for (const std::string& line : trace)
+        recent += "\n  " + line;
+      FAIL() << "seed " << seed << ", step " << step << ": " << broken << "\nlast steps:" << recent;
+    }
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("random input: seed %llu, %llu steps, %llu Qt events, %ld calendar events, "
+              "%.1f s\n",
+              static_cast<unsigned long long>(seed), static_cast<unsigned long long>(steps),
+              static_cast<unsigned long long>(events), owner.notifications, seconds);
+}
+
+} // namespace
