@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <initializer_list>
+
 using namespace vcl;
 
 namespace {
@@ -58,24 +61,27 @@ protected:
     TCanvas& c = *dv->Canvas();
     return {p.X - c.TextWidth(text), p.Y, p.X, p.Y + c.TextHeight(text)};
   }
+  // Leaves the picture in pictures/ (in the test's working directory) to look at.
   void Save(const QString& name) {
     QDir().mkpath("pictures");
     img().save("pictures/" + name);
+  }
+  // Pixels that differ from `before` outside the given rectangles.
+  int ChangedOutside(const QImage& before, std::initializer_list<TRect> keep) {
+    int n = 0;
+    for (int y = 0; y < img().height(); ++y)
+      for (int x = 0; x < img().width(); ++x)
+        if (std::none_of(keep.begin(), keep.end(), [&](const TRect& r) {
+              return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+            }))
+          n += img().pixel(x, y) != before.pixel(x, y);
+    return n;
   }
 
   std::unique_ptr<TDayvane> dv;
 };
 
 } // namespace
-
-TEST_F(PaintTest, WritesPicturesToLookAt) {
-  Save("day-view.png");
-  dv->SetShowWeeks(true);
-  Save("day-view-weeks.png");
-  a().ToggleDayMode();
-  Save("month-view.png");
-  SUCCEED();
-}
 
 namespace {
 
@@ -126,17 +132,32 @@ TEST_F(PaintTest, SelectedDayIsABoxInTheSelectionColour) {
 }
 
 TEST_F(PaintTest, TodayHasASunkenFrame) {
-  a().SetDate(18, 2, 1999); // today (the 11th) is no longer selected
+  // Today is Thursday 11 February 1999: column 5 of the second week, Sunday first.
   const TRect cell = a().CellRect(5, 2);
+  const TRect box = TextBox(5, 2, "11");
   const int xL = cell.Left + 4, xR = cell.Right, yT = cell.Top, yB = cell.Bottom - 2;
-  for (int y = yT + 1; y <= yB; ++y)
-    EXPECT_EQ(px(xL, y), Rgb(clGray)) << y;
-  for (int x = xL; x < xR; ++x)
-    EXPECT_EQ(px(x, yT), Rgb(clGray)) << x;
-  for (int y = yT; y < yB; ++y)
-    EXPECT_EQ(px(xR, y), Rgb(clWhite)) << y;
-  for (int x = xL + 1; x <= xR; ++x)
-    EXPECT_EQ(px(x, yB), Rgb(clWhite)) << x;
+  for (const int selected : {18, 11}) {
+    SCOPED_TRACE(selected == 11 ? "today selected" : "another day selected");
+    a().SetDate(Word(selected), 2, 1999);
+    for (int y = yT + 1; y <= yB; ++y)
+      EXPECT_EQ(px(xL, y), Rgb(clGray)) << y;
+    for (int x = xL; x < xR; ++x)
+      EXPECT_EQ(px(x, yT), Rgb(clGray)) << x;
+    for (int y = yT; y < yB; ++y)
+      EXPECT_EQ(px(xR, y), Rgb(clWhite)) << y;
+    for (int x = xL + 1; x <= xR; ++x)
+      EXPECT_EQ(px(x, yB), Rgb(clWhite)) << x;
+    // The frame lies around the text box: selected, today is the whole box in the
+    // selection colour under white digits, inside the frame.
+    const int glyph = Count(box, Rgb(clWhite));
+    if (selected == 11) {
+      EXPECT_EQ(glyph, InkOf(*dv, "11", {}, clWhite));
+      EXPECT_EQ(Count(box, Rgb(clTeal)) + glyph, box.Width() * box.Height());
+    } else {
+      EXPECT_EQ(Count(box, Rgb(clTeal)), 0);
+      EXPECT_EQ(Count(box, Rgb(clBlack)), InkOf(*dv, "11", {}, clBlack));
+    }
+  }
   // Another month has no today.
   a().SetDate(11, 3, 1999);
   EXPECT_EQ(Count({xL, yT, xR, yT + 1}, Rgb(clGray)), 0);
@@ -183,6 +204,86 @@ TEST_F(PaintTest, WeekendColoursFollowTheWeekday) {
   const int h = dv->Canvas()->TextHeight(" ma") - 1;
   EXPECT_EQ(Count({names.X - w, names.Y, names.X, names.Y + h}, Rgb(clBlack)),
             InkOf(*dv, " ma", {}, clBlack));
+}
+
+TEST_F(PaintTest, DayNamesStartAtTheFirstWeekday) {
+  // Column 1 shows the first weekday's name and column 7 the day before it; the
+  // weekend columns move along (Saturday the 6th and Sunday the 7th of February).
+  struct Case {
+    int startDay;
+    const char *first, *last;
+  } cases[] = {{3, "wo", "di"}, {5, "vr", "do"}, {6, "za", "vr"}, {2, "di", "ma"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.startDay);
+    dv->SetStartDay(c.startDay);
+    for (const auto& [col, name] : {std::pair{1, c.first}, std::pair{7, c.last}}) {
+      const std::string text = std::string(" ") + name;
+      const TPoint p = a().CellPoint(col, 0);
+      const int w = dv->Canvas()->TextWidth(text);
+      // (The separator crosses the text box's last row, where the names have no ink.)
+      const int h = dv->Canvas()->TextHeight(text) - 1;
+      EXPECT_EQ(Count({p.X - w, p.Y, p.X, p.Y + h}, Rgb(clBlack)), InkOf(*dv, text, {}, clBlack))
+          << name;
+    }
+    for (const int day : {6, 7}) {
+      const auto cell = a().DateToCell(D(1999, 2, day));
+      EXPECT_EQ(Count(TextBox(cell.Col, cell.Row, std::to_string(day)), Rgb(clRed)),
+                InkOf(*dv, std::to_string(day), {}, clRed))
+          << day;
+    }
+    const auto friday = a().DateToCell(D(1999, 2, 5));
+    EXPECT_EQ(Count(TextBox(friday.Col, friday.Row, "5"), Rgb(clRed)), 0);
+  }
+}
+
+TEST_F(PaintTest, SeparatorsUnderTheDayNamesAndTheMonthTitle) {
+  // An etched line: the text colour, and white one pixel lower; under the day names it
+  // spans the grid and 6 pixels more, under the month view's title the whole width.
+  // The title is centred over the whole width, week numbers or not.
+  struct Case {
+    bool dayView, weeks;
+    const char* picture;
+  } cases[] = {{true, false, "day-view.png"},
+               {true, true, "day-view-weeks.png"},
+               {false, false, "month-view.png"},
+               {false, true, "month-view-weeks.png"}};
+  dv->SetTextColor(clNavy);
+  TCanvas& canvas = *dv->Canvas();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    dv->SetShowWeeks(c.weeks);
+    if (dv->DayMode() != c.dayView)
+      a().ToggleDayMode();
+    const int y = canvas.TextHeight("99") + 4 - 5 + 16;
+    const int left = c.dayView ? a().GridLeft() : 0;
+    const int right = c.dayView ? 7 * (canvas.TextWidth("99") + 6) + left + 6 : dv->Width();
+    int dark = 0, white = 0;
+    for (int x = left; x < right; ++x) {
+      dark += px(x, y) == Rgb(clNavy);
+      white += px(x, y + 1) == Rgb(clWhite);
+    }
+    EXPECT_EQ(dark, right - left);
+    EXPECT_EQ(white, right - left);
+    if (c.dayView) {
+      EXPECT_EQ(px(right, y), Rgb(clBtnFace));
+      if (left > 0) {
+        EXPECT_EQ(px(left - 1, y), Rgb(clBtnFace));
+      }
+    } else {
+      const int w = canvas.TextWidth("Select month");
+      const int titleLeft = (dv->Width() - w) / 2;
+      // Columns with ink of the title, above the line.
+      auto inkColumns = [&](int from, int to) {
+        int n = 0;
+        for (int x = from; x < to; ++x)
+          n += Count({x, 16, x + 1, y}, Rgb(clNavy)) > 0;
+        return n;
+      };
+      EXPECT_GT(inkColumns(titleLeft, titleLeft + w), w / 2);
+      EXPECT_EQ(inkColumns(0, titleLeft) + inkColumns(titleLeft + w, dv->Width()), 0);
+    }
+    Save(c.picture);
+  }
 }
 
 TEST_F(PaintTest, NeighbouringMonthsAndEventDates) {
@@ -291,10 +392,16 @@ TEST_F(PaintTest, MonthViewHighlightsTheShownMonth) {
   dv->SetDayMode(false);
   const TRect dec = nameBox(4, 3, "Dec");
   EXPECT_EQ(Count(dec, Rgb(clTeal)) + Count(dec, Rgb(clWhite)), dec.Width() * dec.Height());
-  // The title is centred; week numbers move nothing here.
+  // Week numbers shift nothing in the month view: the names keep their places in the
+  // wider control's quarters, and the left arrow stays at 5..10.
   dv->SetShowWeeks(true);
-  EXPECT_EQ(Count(nameBox(4, 3, "Dec"), Rgb(clTeal)) > 0, true);
-  EXPECT_EQ(px(6, 6), Rgb(clBlack)); // the left arrow at 5..10
+  EXPECT_EQ(a().CellWidth(), dv->Width() / 4);
+  const int wideW = a().CellWidth();
+  const TRect wideDec{3 * wideW + 5, dec.Top, 3 * wideW + 5 + dec.Width(), dec.Bottom};
+  EXPECT_EQ(Count(wideDec, Rgb(clTeal)) + Count(wideDec, Rgb(clWhite)),
+            wideDec.Width() * wideDec.Height());
+  EXPECT_EQ(px(6, 6), Rgb(clBlack));
+  EXPECT_EQ(px(26, 6), Rgb(clBtnFace));
 }
 
 TEST_F(PaintTest, TwoCellPaintChangesNothingElse) {
@@ -314,21 +421,21 @@ TEST_F(PaintTest, TwoCellPaintChangesNothingElse) {
   dv->Update();
   EXPECT_EQ(hints.asked.size(), 42u);
   const TRect r1 = a().CellRect(from.Col, from.Row), r2 = a().CellRect(to.Col, to.Row);
-  auto inside = [](const TRect& r, int x, int y) {
-    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-  };
-  int changedOutside = 0;
-  for (int y = 0; y < img().height(); ++y)
-    for (int x = 0; x < img().width(); ++x)
-      if (!inside(r1, x, y) && !inside(r2, x, y))
-        changedOutside += img().pixel(x, y) != before.pixel(x, y);
-  EXPECT_EQ(changedOutside, 0);
+  EXPECT_EQ(ChangedOutside(before, {r1, r2}), 0);
   EXPECT_EQ(Count(TextBox(from.Col, from.Row, "18"), Rgb(clTeal)), 0);
   EXPECT_GT(Count(TextBox(from.Col, from.Row, "18"), Rgb(clGreen)), 0);
   EXPECT_GT(Count(TextBox(to.Col, to.Row, "16"), Rgb(clTeal)), 0);
-  // Column 0 stands for column 7.
-  EXPECT_EQ(a().CellRect(7, 3), (TRect{6 * a().CellWidth(), 3 * a().CellHeight() + 14,
-                                       7 * a().CellWidth() + 2, 4 * a().CellHeight() + 14}));
+  // Column 0 stands for column 7: the 20th (a Saturday, last in its row) is repainted
+  // alone when it becomes the selection.
+  const QImage twoCells = img().copy();
+  a().Date() = a().ViewDate() = D(1999, 2, 20);
+  a().InvalidateCell(0, 3);
+  dv->Update();
+  const TRect last = a().CellRect(7, 3);
+  EXPECT_EQ(last, (TRect{6 * a().CellWidth(), 3 * a().CellHeight() + 14, 7 * a().CellWidth() + 2,
+                         4 * a().CellHeight() + 14}));
+  EXPECT_EQ(ChangedOutside(twoCells, {last}), 0);
+  EXPECT_GT(Count(TextBox(7, 3, "20"), Rgb(clTeal)), 20);
 }
 
 TEST_F(PaintTest, NothingToPaintBeforeTheWindowExists) {
@@ -364,17 +471,28 @@ TEST_F(PaintTest, AHandlerFailingInAPaintIsReportedNotPropagated) {
 
 TEST_F(PaintTest, TooSmallForItsTexts) {
   // Narrower than the caption and lower than the header: drawn clipped, never broken.
+  // Painted as the event loop paints, where a failure would show as an error box.
+  dv->Handle()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dv->Handle()));
+  auto paint = [&] {
+    dv->Invalidate();
+    dv->Handle()->repaint();
+    QCoreApplication::processEvents();
+  };
   dv->SetBounds(0, 0, 30, 10);
-  dv->Repaint();
+  paint();
   EXPECT_EQ(a().CaptionLeft(), 0);
   EXPECT_LE(a().CaptionRight(), dv->Canvas()->TextWidth("feb 1999"));
-  a().ToggleDayMode();
+  dv->SetDayMode(false);
+  paint();
   EXPECT_EQ(a().CellHeight(), 0);
   EXPECT_EQ(a().CellWidth(), 7);
   dv->SetBounds(0, 0, 0, 0);
-  dv->Repaint();
-  a().ToggleDayMode();
+  paint();
+  dv->SetDayMode(true);
+  paint();
   EXPECT_TRUE(Messages.empty());
+  dv->Handle()->hide();
 }
 
 TEST_F(PaintTest, TheEndsOfTheCalendar) {
