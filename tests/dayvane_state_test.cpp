@@ -2,6 +2,8 @@
 // loading, sizing from the font, and the names.
 #include "dayvane_support.h"
 
+#include "FormReader.h"
+
 #include <QFontMetrics>
 
 using namespace vcl;
@@ -272,24 +274,63 @@ TEST_F(DayvaneTest, FontChangesResizeTheControl) {
   EXPECT_EQ(dv.Width(), 7 * (big.horizontalAdvance("99") + 6) + 10);
 }
 
-TEST_F(DayvaneTest, FontChangeNotifiesOncePerChangedAttribute) {
-  TDayvane dv(nullptr);
+namespace {
+
+// A calendar that counts how often it is given new bounds.
+class TBoundsCountingDayvane : public TDayvane {
+public:
+  using TDayvane::TDayvane;
+  static const TClassInfo& StaticClass() {
+    static const TClassInfo info =
+        TClassBuilder<TBoundsCountingDayvane>("TBoundsCountingDayvane", &TDayvane::StaticClass())
+            .Creatable()
+            .Build();
+    return info;
+  }
+  const TClassInfo& ClassType() const override { return StaticClass(); }
+  void SetBounds(Integer left, Integer top, Integer width, Integer height) override {
+    ++boundsSet;
+    TDayvane::SetBounds(left, top, width, height);
+  }
+  int boundsSet = 0;
+};
+
+} // namespace
+
+TEST_F(DayvaneTest, TheCalendarResizesOncePerChangedFontAttribute) {
+  TBoundsCountingDayvane dv(nullptr);
+  auto sizeFor = [](const TFont& font) {
+    const QFontMetrics fm(font.ToQFont());
+    return std::tuple(7 * (fm.horizontalAdvance("99") + 6) + 10, 7 * (fm.height() + 4) + 26);
+  };
   TFont f;
+  f.Assign(*dv.Font());
   f.SetName("Arial");
   f.SetStyle({fsBold});
-  int resizes = 0;
-  struct Counter {
-    int* n;
-    void Changed(TObject*) { ++*n; }
-  } counter{&resizes};
-  TFont watched;
-  watched.SetOnChange(TNotifyEvent(&counter, &Counter::Changed));
-  watched.Assign(f);
-  EXPECT_EQ(resizes, 2); // name and style
-  watched.Assign(f);
-  EXPECT_EQ(resizes, 2);
-  watched.SetColor(watched.Color());
-  EXPECT_EQ(resizes, 2);
+  dv.boundsSet = 0;
+  dv.SetFont(&f); // name and style
+  EXPECT_EQ(dv.boundsSet, 2);
+  EXPECT_EQ(std::tuple(dv.Width(), dv.Height()), sizeFor(f));
+  dv.SetFont(&f); // nothing changes
+  EXPECT_EQ(dv.boundsSet, 2);
+  dv.Font()->SetColor(clRed); // the colour is an attribute too
+  dv.Font()->SetColor(clRed);
+  EXPECT_EQ(dv.boundsSet, 3);
+
+  // From a stored form: each entry that changes an attribute, once; the height the
+  // font already has changes nothing.
+  TBoundsCountingDayvane loaded(nullptr);
+  loaded.boundsSet = 0;
+  LoadForm(loaded, R"(object Cal: TBoundsCountingDayvane
+  Font.Name = 'Arial'
+  Font.Height = -11
+  Font.Style = [fsBold]
+  Font.Color = clRed
+end
+)");
+  EXPECT_EQ(loaded.boundsSet, 3);
+  EXPECT_EQ(std::tuple(loaded.Width(), loaded.Height()), sizeFor(*loaded.Font()));
+  EXPECT_EQ(std::tuple(loaded.Width(), loaded.Height()), std::tuple(dv.Width(), dv.Height()));
 }
 
 TEST_F(DayvaneTest, ShowWeeksFalseWhileLoadingKeepsTheLayout) {

@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -151,6 +154,34 @@ TEST_F(FormsTest, AFailingHandlerIsReportedNotThrownIntoQt) {
   QTest::mouseClick(button->Handle(), Qt::LeftButton, {}, QPoint(30, 12));
   QCoreApplication::processEvents(); // the error box waits for the event to finish
   EXPECT_EQ(messages, std::vector<std::string>{"the click went wrong"});
+}
+
+TEST_F(FormsTest, InsideTheEventLoopTheErrorBoxWaitsForTheEventToFinish) {
+  auto* button = new TButton(form.get());
+  button->SetParent(form.get());
+  button->SetBounds(10, 10, 75, 25);
+  button->SetOnClick(TNotifyEvent(&rec, &Recorder::Fail));
+  ShowForm();
+  // The click arrives while the application's loop runs, as in a real program: its
+  // failure is reported once the event is over, by the loop, with the loop still running.
+  QEventLoop loop;
+  std::vector<std::string> rightAfterTheClick;
+  int loopLevelAtTheBox = -1;
+  SetMessageDlgHandler([&](const std::string& m, TMsgDlgType, const TMsgDlgButtons&, std::int32_t) {
+    messages.push_back(m);
+    loopLevelAtTheBox = QThread::currentThread()->loopLevel();
+    loop.quit();
+    return mrOk;
+  });
+  QTimer::singleShot(0, [&] {
+    QTest::mouseClick(button->Handle(), Qt::LeftButton, {}, QPoint(30, 12));
+    rightAfterTheClick = messages;
+  });
+  QTimer::singleShot(5000, &loop, &QEventLoop::quit); // in case no box comes
+  loop.exec();
+  EXPECT_EQ(rightAfterTheClick, std::vector<std::string>{});
+  EXPECT_EQ(messages, std::vector<std::string>{"the click went wrong"});
+  EXPECT_EQ(loopLevelAtTheBox, 1);
 }
 
 TEST_F(FormsTest, OwnersFreeWhatTheyOwn) {
