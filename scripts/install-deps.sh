@@ -17,6 +17,7 @@ packages=(
   xdotool x11-utils           # finding, driving and inspecting the demo's window
   xclip                       # reading the demo's edit box through the clipboard
   imagemagick                 # `import`, for screenshots of a window
+  valgrind                    # scripts/valgrind-demo.sh: the demo under memcheck
 )
 
 missing=()
