@@ -125,7 +125,8 @@ protected:
     case 0: // the caption
       return {off + R(a().CaptionLeft() - 2, a().CaptionRight() + 2), R(-1, 16)};
     case 1: // an arrow
-      return Chance(50) ? QPoint(off + R(4, 16), R(-1, 16)) : QPoint(W - R(0, 16), R(-1, 16));
+      // (Braces: the draws happen left to right, so a seed replays on any compiler.)
+      return Chance(50) ? QPoint{off + R(4, 16), R(-1, 16)} : QPoint{W - R(0, 16), R(-1, 16)};
     case 2: // an edge
       return {OneOf({-1, 0, 1, off, W - 1, W, W + 1}), OneOf({-1, 0, 1, 15, 16, H - 1, H, H + 1})};
     case 3: // near the control
@@ -152,25 +153,25 @@ protected:
     const int kind = R(0, 99);
     const QPoint p = Point();
     QEvent::Type type;
+    const char* name;
     Qt::MouseButton changed = button;
     if (kind < 30) {
       type = QEvent::MouseButtonPress;
+      name = "press";
       held |= button;
     } else if (kind < 60) {
       type = QEvent::MouseButtonRelease;
+      name = "release";
       held &= ~Qt::MouseButtons(button);
     } else if (kind < 95) {
       type = QEvent::MouseMove;
+      name = "move";
       changed = Qt::NoButton;
     } else {
       type = QEvent::MouseButtonDblClick;
+      name = "double-click press";
       held |= button;
     }
-    static const char* const names[] = {"press", "release", "dblclick", "move"};
-    const char* name = type == QEvent::MouseButtonPress      ? names[0]
-                       : type == QEvent::MouseButtonRelease  ? names[1]
-                       : type == QEvent::MouseButtonDblClick ? names[2]
-                                                             : names[3];
     const Qt::KeyboardModifiers mods = Modifiers();
     Trace("mouse %s button %d at (%d, %d) held %d mods %d", name, int(changed), p.x(), p.y(),
           int(held), int(mods));

@@ -133,7 +133,7 @@ protected:
     if (alive.empty())
       return;
     TDayvane* dv = alive[std::size_t(R(0, int(alive.size()) - 1))];
-    const QPoint p(R(10, 120), R(45, 120));
+    const QPoint p{R(10, 120), R(45, 120)}; // (braces: drawn left to right)
     QMouseEvent e(QEvent::MouseMove, p, dv->Handle()->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
                   {});
     QApplication::sendEvent(dv->Handle(), &e);
