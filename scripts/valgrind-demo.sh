@@ -61,7 +61,7 @@ window=$(timeout 300 xdotool search --sync --onlyvisible --name '^Demo$' | head 
 timeout 30 xdotool windowfocus --sync "$window" || fail "the Demo window took no focus"
 sleep 2
 
-# A day: the calendar sits at (4, 4) of the form; (60, 80) lies on its third week row.
+# A day: the calendar sits at (4, 4) of the form; (60, 80) lies on a day of its grid.
 # The demo writes the selected date into its edit box; read it through the clipboard.
 xdotool mousemove --window "$window" 64 84 click 1
 sleep 2
