@@ -44,7 +44,8 @@ for _ in {1..100}; do
   sleep 0.1
 done
 [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n1 "$work/display")
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 
 # Errors exit with 99; the program itself exits with 0 after Ok.
