@@ -85,9 +85,9 @@ run_suite() {
   return "$status"
 }
 
-echo "test.sh: two builds, each built and then tested: build/ (Release) and build-asan/"
-echo "test.sh: (sanitizers). The first run takes about 3 minutes on 2 cores, a run after"
-echo "test.sh: a small change well under one; ninja's lines show [done/total seconds]."
+echo "test.sh: builds and tests build/ (Release), then build-asan/ (sanitizers). The first"
+echo "test.sh: run takes about 3 minutes on a quiet 2-core machine, later ones 1 to 2 minutes,"
+echo "test.sh: mostly the tests. Ninja's lines show [done/total seconds since the build began]."
 failed=0
 SUITE_ENV=()
 run_suite build "$DAYVANE_ROOT/build" "${NORMAL_BUILD[@]}" -DDAYVANE_WERROR=ON || failed=1
