@@ -6,15 +6,55 @@ DAYVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The build type and options of the normal build in build/ (tests and demo).
 NORMAL_BUILD=(Release -DDAYVANE_SANITIZE=OFF -DDAYVANE_BENCH=ON)
 
+# Ninja's progress lines also tell the seconds since the build started.
+export NINJA_STATUS=${NINJA_STATUS:-"[%f/%t %es] "}
+
+# cache_has DIR -DNAME=VALUE...: whether DIR's CMake cache holds every one of these values.
+cache_has() {
+  local dir=$1 arg
+  shift
+  for arg; do
+    [[ $arg =~ ^-D([A-Za-z0-9_]+)(:[A-Z]+)?=(.*)$ ]] || return 1
+    awk -v name="${BASH_REMATCH[1]}" -v value="${BASH_REMATCH[3]}" '
+      index($0, name ":") == 1 && substr($0, index($0, "=") + 1) == value { found = 1 }
+      END { exit !found }' "$dir/CMakeCache.txt" || return 1
+  done
+}
+
 # configure_build DIR BUILD_TYPE [CMAKE_ARGS...]
-# Configures DIR for Ninja. A DIR configured with another generator is removed
+# Configures DIR for Ninja, compiling through ccache when it is installed. A DIR
+# that already has these settings is left as it is: Ninja runs CMake again by itself
+# when a CMakeLists.txt changes. A DIR configured with another generator is removed
 # first, since CMake cannot switch the generator of an existing build tree.
 configure_build() {
   local dir=$1 type=$2
   shift 2
+  local args=(-DCMAKE_BUILD_TYPE="$type" "$@")
+  if [[ -z ${CMAKE_CXX_COMPILER_LAUNCHER:-} ]] && command -v ccache >/dev/null; then
+    args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
   if [[ -f $dir/CMakeCache.txt ]] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$dir/CMakeCache.txt"; then
     echo "== $dir was configured with another generator; removing it"
     rm -rf -- "$dir"
   fi
-  cmake -S "$DAYVANE_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
+  if [[ -f $dir/build.ninja ]] &&
+     cache_has "$dir" -DCMAKE_HOME_DIRECTORY="$DAYVANE_ROOT" "${args[@]}"; then
+    return 0
+  fi
+  cmake -S "$DAYVANE_ROOT" -B "$dir" -G Ninja "${args[@]}"
 }
+
+# Qt warns at every start while XDG_RUNTIME_DIR is unset (a root shell, a container,
+# CI): point it at a directory of our own, which Qt wants private (mode 0700).
+use_runtime_dir() {
+  [[ -z ${XDG_RUNTIME_DIR:-} ]] || return 0
+  local dir=${TMPDIR:-/tmp}/dayvane-runtime-$UID
+  [[ -e $dir ]] || mkdir -m 700 -- "$dir" 2>/dev/null || true
+  if [[ ! -d $dir || -L $dir || ! -O $dir || $(stat -c %a -- "$dir") != 700 ]]; then
+    dir=$(mktemp -d) # somebody else's or a wrong one: a new one for this run
+  fi
+  export XDG_RUNTIME_DIR=$dir
+}
+
+# elapsed: minutes and seconds since the script started ($SECONDS), as m:ss.
+elapsed() { printf '%d:%02d' $((SECONDS / 60)) $((SECONDS % 60)); }

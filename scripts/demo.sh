@@ -4,18 +4,24 @@
 # Without one it runs under a private Xvfb server: the script waits for its
 # window "Demo", saves a screenshot of it to build/dayvanedemo-screenshot.png,
 # prints that path and closes the program.
-# Set DAYVANE_HEADLESS=1 to take the Xvfb path even when a display exists.
+# Set DAYVANE_HEADLESS=1 to take the Xvfb path even when a display exists, and
+# DAYVANE_SCREENSHOT=FILE to save the screenshot there instead (the README's
+# picture: DAYVANE_HEADLESS=1 DAYVANE_SCREENSHOT=docs/dayvanedemo.png).
+# The first run builds for about a minute; later runs start at once.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+screenshot=${DAYVANE_SCREENSHOT:-}
+[[ -z $screenshot || $screenshot == /* ]] || screenshot=$PWD/$screenshot
 cd "$DAYVANE_ROOT"
 
 bash scripts/install-deps.sh
 
 build=$DAYVANE_ROOT/build
 program=$build/demo/dayvanedemo
-screenshot=$build/dayvanedemo-screenshot.png
+screenshot=${screenshot:-$build/dayvanedemo-screenshot.png}
 window_timeout=${DAYVANE_WINDOW_TIMEOUT:-60}   # seconds to wait for the window
 
+use_runtime_dir
 configure_build "$build" "${NORMAL_BUILD[@]}"
 targets=$(ninja -C "$build" -t targets all) # whole, so that grep -q cannot cut the pipe
 if ! grep -q '^dayvanedemo: ' <<<"$targets"; then
@@ -25,6 +31,7 @@ if ! grep -q '^dayvanedemo: ' <<<"$targets"; then
   echo "demo.sh: built everything else in $build, nothing to run."
   exit 0
 fi
+[[ -x $program ]] || echo "demo.sh: building dayvanedemo in $build (the first time takes a minute or two)"
 cmake --build "$build" --target dayvanedemo
 if [[ ! -x $program ]]; then
   echo "demo.sh: $program was not produced by the build" >&2
@@ -106,6 +113,7 @@ echo "demo.sh: window 'Demo' is $window ($(xdotool getwindowgeometry "$window" |
 
 sleep 1 # let the first paint finish
 rm -f -- "$screenshot"
+mkdir -p -- "$(dirname -- "$screenshot")"
 timeout 30 import -window "$window" "$screenshot" || fail "taking the screenshot failed"
 [[ -s $screenshot ]] || fail "the screenshot $screenshot is empty"
 kill -0 "$demo_pid" 2>/dev/null || fail "dayvanedemo exited while the screenshot was taken"

@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev-tools          # moc, rcc, uic
   qt6-qpa-plugins             # the offscreen and xcb platform plugins
   libgl-dev                   # GL/gl.h and libGL.so, required by Qt6Gui's CMake files
+  libxkbcommon-dev            # looked for by Qt6Gui's CMake files, which report it missing
+  ccache                      # compiler cache, used when present: quick rebuilds of a clean tree
   libgtest-dev libgmock-dev   # GoogleTest / GoogleMock
   libbenchmark-dev            # Google Benchmark
   fonts-liberation2           # metric-compatible fonts the tests and the demo render with

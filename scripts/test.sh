@@ -20,6 +20,8 @@ done
 # Tests run on Qt's offscreen platform unless a test chooses otherwise.
 export QT_QPA_PLATFORM=offscreen
 export LC_ALL=C.UTF-8
+use_runtime_dir
+jobs=$(nproc)
 
 # Sanitizer settings. They apply while building too, because test discovery
 # runs each test program right after linking it. (No strict_string_checks:
@@ -42,7 +44,7 @@ run_suite() {
   local name=$1 dir=$2 status=0 summary t0=$SECONDS
   shift 2
   echo
-  echo "================ $name: configure and build ================"
+  echo "================ [$(elapsed)] $name ($1): configure and build ================"
   if ! configure_build "$dir" "$@"; then
     outcome[$name]="configure failed  [$((SECONDS - t0)) s]"
     return 1
@@ -53,9 +55,9 @@ run_suite() {
   fi
 
   echo
-  echo "================ $name: tests ================"
+  echo "================ [$(elapsed)] $name: tests ================"
   rm -f -- "$dir/Testing/Temporary/LastTest.log"
-  env "${SUITE_ENV[@]}" ctest --test-dir "$dir" --output-on-failure -j2 --timeout 300 \
+  env "${SUITE_ENV[@]}" ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 300 \
     --no-tests=error 2>&1 | tee "$dir/ctest-output.log" || status=$?
   ((status == 0)) || echo "test.sh: ctest failed in $dir (exit status $status)" >&2
 
@@ -83,6 +85,9 @@ run_suite() {
   return "$status"
 }
 
+echo "test.sh: builds and tests build/ (Release), then build-asan/ (sanitizers). The first"
+echo "test.sh: run takes about 3 minutes on a quiet 2-core machine, later ones 1 to 2 minutes,"
+echo "test.sh: mostly the tests. Ninja's lines show [done/total seconds since the build began]."
 failed=0
 SUITE_ENV=()
 run_suite build "$DAYVANE_ROOT/build" "${NORMAL_BUILD[@]}" -DDAYVANE_WERROR=ON || failed=1
@@ -91,7 +96,7 @@ run_suite build-asan "$DAYVANE_ROOT/build-asan" Debug -DDAYVANE_SANITIZE=ON -DDA
   -DDAYVANE_WERROR=ON || failed=1
 
 echo
-echo "================ summary ($((SECONDS - start)) s) ================"
+echo "================ [$(elapsed)] summary ($((SECONDS - start)) s) ================"
 for name in build build-asan; do
   printf '%-11s %s\n' "$name:" "${outcome[$name]:-not run}"
 done

@@ -9,9 +9,10 @@
 #   hints     hovering the 15th and the 1st shows, after the pause, a hint window titled
 #             with the demo's text, its top-left corner at the cell's hint corner;
 #   Ok        closes the program, which exits with 0.
-# Usage: demo_xvfb_test.sh PROGRAM SHOT.png. The start-up screenshot goes to SHOT.png, the
-# others beside it as SHOT-<step>.png. Expected dates come from today's date (GNU date);
-# cell sizes are measured on the picture, as they follow the font.
+# Usage: demo_xvfb_test.sh PROGRAM SHOT.png. Each step's screenshot goes to SHOT-<step>.png;
+# the start-up one (the picture demo.sh saves) only when a check fails, as SHOT-start.png.
+# Expected dates come from today's date (GNU date); cell sizes are measured on the picture,
+# as they follow the font.
 set -eEuo pipefail
 trap 'echo "FAIL: line $LINENO: \"$BASH_COMMAND\" failed (status $?)"' ERR
 program=$1
@@ -23,7 +24,7 @@ done
 start=$SECONDS
 shots=${shot%.png}
 mkdir -p -- "$(dirname -- "$shot")"
-rm -f -- "$shots"-*.png # a run's pictures, not an older run's
+rm -f -- "$shot" "$shots"-*.png # a run's pictures, not an older run's
 work=$(mktemp -d)
 xvfb_pid=
 demo_pid=
@@ -37,6 +38,7 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
+  [[ ! -f $work/start.png ]] || cp -- "$work/start.png" "$shots-start.png"
   echo "screenshots: $shots*.png"
   [[ ! -s $work/demo.log ]] || { echo "program output:"; cat "$work/demo.log"; }
   exit 1
@@ -95,7 +97,7 @@ CAL_X=4 CAL_Y=4
 last_shot=
 snap() { # snap NAME: screenshot of the window into $last_shot
   last_shot=$shots-$1.png
-  [[ $1 != start ]] || last_shot=$shot
+  [[ $1 != start ]] || last_shot=$work/start.png
   import -window "$window" "$last_shot"
 }
 # settle NAME: snap until two pictures in a row are the same (for checks that nothing changed).
@@ -143,7 +145,6 @@ for _ in {1..50}; do
   ((count >= 20)) && break
   sleep 0.1
 done
-echo "screenshot: $shot"
 ((count >= 20)) || fail "expected a teal (#008080) selection box on today's day, saw $count teal pixels"
 TH=$bh
 CH=$((TH + 4))

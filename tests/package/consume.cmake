@@ -1,0 +1,60 @@
+# cmake -P consume.cmake: installs the build in BUILD_DIR into WORK_DIR/prefix,
+# builds the usage example against it with find_package(Dayvane) and runs it on
+# the offscreen platform with its check (consumer/check.cpp). Fails with a
+# message naming the step that went wrong.
+cmake_minimum_required(VERSION 3.25)
+
+set(here ${CMAKE_CURRENT_LIST_DIR})
+set(prefix ${WORK_DIR}/prefix)
+set(build ${WORK_DIR}/consumer)
+
+# run(STEP COMMAND...): runs the command, its output in the test log; fails the
+# test with STEP when it fails. Leaves the output in `output`.
+function(run step)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out
+                  TIMEOUT 240)
+  message("---- ${step}\n${out}")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "package: ${step} failed (${status})")
+  endif()
+  set(output "${out}" PARENT_SCOPE)
+endfunction()
+
+# A fresh prefix, so that nothing stays there from an older install.
+file(REMOVE_RECURSE ${prefix})
+run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+set(flags "-Wall -Wextra")
+if(WERROR)
+  string(APPEND flags " -Werror")
+endif()
+run("configuring the example" ${CMAKE_COMMAND} -S ${here}/consumer -B ${build} -G ${GENERATOR}
+    -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+    -DCMAKE_CXX_COMPILER_LAUNCHER=${CXX_LAUNCHER} -DCMAKE_CXX_FLAGS=${flags}
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+# find_package took the installed package, not this source or build tree.
+file(STRINGS ${build}/CMakeCache.txt found REGEX "^Dayvane_DIR:")
+if(NOT found MATCHES "=${prefix}/")
+  message(FATAL_ERROR "package: find_package(Dayvane) found '${found}', not the package in ${prefix}")
+endif()
+run("building the example" ${CMAKE_COMMAND} --build ${build})
+
+run("running the example" ${build}/example/pickaday)
+if(NOT output MATCHES "check: ok")
+  message(FATAL_ERROR "package: the example's check did not pass")
+endif()
+if(NOT output MATCHES "picked [0-9]+/[0-9]+/[0-9]+")
+  message(FATAL_ERROR "package: the example's day-select handler printed no date")
+endif()
+# The README shows the example as it is here, word for word.
+file(READ ${README} readme)
+foreach(name CMakeLists.txt main.cpp)
+  file(READ ${here}/example/${name} text)
+  string(FIND "${readme}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "package: README.md does not show tests/package/example/${name} as it is; "
+                        "copy the file into the README's usage example")
+  endif()
+endforeach()
+
+message("package: the installed package builds and runs the usage example")
