@@ -12,8 +12,10 @@ namespace vcl {
 
 // The widget of a windowed control: forwards Qt's events to the control's hooks.
 class TWindowBridge : public QWidget {
-public:
-  explicit TWindowBridge(TWinControl* control) : FControl(control) {}
+  Q_OBJECT // a class name of its own, by which Qt's accessibility asks the layer
+
+      public : explicit TWindowBridge(TWinControl* control)
+      : FControl(control) {}
 
   void Detach() { FControl = nullptr; }
   TWinControl* Control() const { return FControl; }
@@ -23,6 +25,13 @@ public:
   // True while an event is being dispatched: a widget whose control dies meanwhile
   // is deleted later, not under the event that is still using it.
   static bool Dispatching();
+  // Counts as a dispatch while it lives: for calls into a control from elsewhere.
+  struct TDispatchScope {
+    TDispatchScope();
+    ~TDispatchScope();
+    TDispatchScope(const TDispatchScope&) = delete;
+    TDispatchScope& operator=(const TDispatchScope&) = delete;
+  };
 
 protected:
   bool event(QEvent* e) override;
