@@ -12,10 +12,11 @@ namespace vcl {
 
 // The widget of a windowed control: forwards Qt's events to the control's hooks.
 class TWindowBridge : public QWidget {
-  Q_OBJECT // a class name of its own, by which Qt's accessibility asks the layer
+  // A class name of its own, by which Qt's accessibility asks the layer.
+  Q_OBJECT
 
-      public : explicit TWindowBridge(TWinControl* control)
-      : FControl(control) {}
+public:
+  explicit TWindowBridge(TWinControl* control) : FControl(control) {}
 
   void Detach() { FControl = nullptr; }
   TWinControl* Control() const { return FControl; }
