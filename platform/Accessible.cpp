@@ -17,6 +17,34 @@ QString ToQString(const std::string& text) {
 
 } // namespace
 
+class TAccessibleBridge;
+
+// The one child of a control's interface: the item that holds its value (the selected
+// day of a calendar). Qt's bridge to a Linux screen reader passes on no value change
+// of an interface without a numeric value, so a change of value moves the focus to
+// this item, whose name is the value: the screen reader reads it out.
+class TAccessibleItem : public QAccessibleInterface {
+public:
+  explicit TAccessibleItem(const TAccessibleBridge* parent) : FParent(parent) {}
+
+  bool isValid() const override;
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override;
+  QAccessibleInterface* parent() const override;
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QString text(QAccessible::Text t) const override;
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override;
+  QAccessible::Role role() const override;
+  QAccessible::State state() const override;
+
+private:
+  const TAccessibleBridge* FParent;
+};
+
 // Qt's accessible interface of a self-drawn control's window. It holds the window
 // (which Qt watches, deleting this interface with it) and reaches the control only
 // through it: once the control is being destroyed, its window is detached and the
@@ -24,6 +52,26 @@ QString ToQString(const std::string& text) {
 class TAccessibleBridge : public QAccessibleWidget {
 public:
   explicit TAccessibleBridge(TWindowBridge* window) : QAccessibleWidget(window) {}
+  ~TAccessibleBridge() override {
+    if (FItemId != 0)
+      QAccessible::deleteAccessibleInterface(FItemId);
+  }
+  TAccessibleBridge(const TAccessibleBridge&) = delete;
+  TAccessibleBridge& operator=(const TAccessibleBridge&) = delete;
+
+  int childCount() const override { return Target() ? 1 : 0; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 && Target() ? Item() : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child && FItemId != 0 && child == QAccessible::accessibleInterface(FItemId) ? 0 : -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    return Target() && rect().contains(x, y) ? Item() : nullptr;
+  }
+  QAccessibleInterface* focusChild() const override {
+    return Target() && widget()->hasFocus() ? Item() : nullptr;
+  }
 
   bool isValid() const override { return QAccessibleWidget::isValid() && Target(); }
 
@@ -65,6 +113,16 @@ public:
     return new TAccessibleBridge(window);
   }
 
+  // The item, registered with Qt, which keeps it by its id; made again if somebody
+  // deleted it there.
+  QAccessibleInterface* Item() const {
+    if (FItemId != 0)
+      if (QAccessibleInterface* item = QAccessible::accessibleInterface(FItemId))
+        return item;
+    FItemId = QAccessible::registerAccessibleInterface(new TAccessibleItem(this));
+    return QAccessible::accessibleInterface(FItemId);
+  }
+
 private:
   static TAccessibleControl* Live(TWinControl* control) {
     return control && !control->Dying() ? dynamic_cast<TAccessibleControl*>(control) : nullptr;
@@ -73,7 +131,49 @@ private:
     auto* window = static_cast<TWindowBridge*>(widget());
     return window ? Live(window->Control()) : nullptr;
   }
+
+  mutable QAccessible::Id FItemId = 0;
 };
+
+bool TAccessibleItem::isValid() const {
+  return FParent->isValid();
+}
+
+QWindow* TAccessibleItem::window() const {
+  return FParent->window();
+}
+
+QAccessibleInterface* TAccessibleItem::parent() const {
+  return const_cast<TAccessibleBridge*>(FParent);
+}
+
+QString TAccessibleItem::text(QAccessible::Text t) const {
+  switch (t) {
+  case QAccessible::Name:
+    return FParent->text(QAccessible::Value);
+  case QAccessible::Description:
+    return FParent->text(QAccessible::Description);
+  default:
+    return {};
+  }
+}
+
+QRect TAccessibleItem::rect() const {
+  return FParent->rect();
+}
+
+QAccessible::Role TAccessibleItem::role() const {
+  return FParent->role() == QAccessible::Table ? QAccessible::Cell : QAccessible::StaticText;
+}
+
+QAccessible::State TAccessibleItem::state() const {
+  QAccessible::State state;
+  state.focusable = true;
+  state.selectable = true;
+  state.selected = true;
+  state.focused = FParent->state().focused;
+  return state;
+}
 
 // ---- TAccessibleControl ---------------------------------------------------
 
@@ -145,6 +245,11 @@ void TAccessibleControl::AccessibleChanged() {
   if (alive && now.Value != told.Value) {
     QAccessibleValueChangeEvent event(window, ToQString(now.Value));
     QAccessible::updateAccessibility(&event);
+    if (alive && window->hasFocus()) {
+      QAccessibleEvent focus(window, QAccessible::Focus);
+      focus.setChild(0); // the item that holds the value
+      QAccessible::updateAccessibility(&focus);
+    }
   }
   if (alive && now.Description != told.Description) {
     QAccessibleEvent event(window, QAccessible::DescriptionChanged);

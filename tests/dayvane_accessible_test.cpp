@@ -33,8 +33,11 @@ struct TRecorder {
     if (event->object() != Watched)
       return;
     switch (event->type()) {
-    case QAccessible::Focus:
-      Seen.push_back("Focus");
+    case QAccessible::Focus: // on the calendar, or on its day with the date as the name
+      Seen.push_back(event->child() < 0
+                         ? "Focus"
+                         : "Focus on " +
+                               event->accessibleInterface()->text(QAccessible::Name).toStdString());
       break;
     case QAccessible::NameChanged:
       Seen.push_back("Name " + event->accessibleInterface()->text(QAccessible::Name).toStdString());
@@ -178,6 +181,18 @@ TEST_F(AccessibleTest, SaysTheSelectedDateOrTheMonthAndTheHint) {
 
   a().SetDate(12, 2, 1999);
   EXPECT_EQ(Said(), Table + " | Feb 1999 | Friday, 12 February 1999 | Pay date");
+  // Its one child is the selected day, named by the date, the focus within once focused.
+  ASSERT_EQ(Iface()->childCount(), 1);
+  QAccessibleInterface* day = Iface()->child(0);
+  EXPECT_EQ(day->role(), QAccessible::Cell);
+  EXPECT_EQ(day->text(QAccessible::Name), "Friday, 12 February 1999");
+  EXPECT_EQ(day->text(QAccessible::Description), "Pay date");
+  EXPECT_EQ(day->parent(), Iface());
+  EXPECT_EQ(Iface()->indexOfChild(day), 0);
+  EXPECT_EQ(Iface()->focusChild(), nullptr);
+  Focus();
+  EXPECT_EQ(Iface()->focusChild(), day);
+  EXPECT_TRUE(day->state().focused);
   dv->SetEventHints(false); // no tooltips: no description either
   EXPECT_EQ(Said(), Table + " | Feb 1999 | Friday, 12 February 1999 | ");
   dv->SetEventHints(true);
@@ -240,19 +255,21 @@ TEST_F(AccessibleTest, InputAndWritesTellEachChangeOnce) {
       {"right arrow",
        true,
        [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_Right); },
-       {"Value Friday, 12 February 1999", "Description Pay date"}},
+       {"Value Friday, 12 February 1999", "Focus on Friday, 12 February 1999",
+        "Description Pay date"}},
       {"down arrow into March",
        true,
        [](AccessibleTest& t) {
          for (int i = 0; i < 3; ++i)
            QTest::keyClick(t.w(), Qt::Key_Down);
        },
-       {"Value Thursday, 18 February 1999", "Value Thursday, 25 February 1999", "Name Mar 1999",
-        "Value Thursday, 4 March 1999"}},
+       {"Value Thursday, 18 February 1999", "Focus on Thursday, 18 February 1999",
+        "Value Thursday, 25 February 1999", "Focus on Thursday, 25 February 1999", "Name Mar 1999",
+        "Value Thursday, 4 March 1999", "Focus on Thursday, 4 March 1999"}},
       {"page down",
        true,
        [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_PageDown); },
-       {"Name Mar 1999", "Value Thursday, 11 March 1999"}},
+       {"Name Mar 1999", "Value Thursday, 11 March 1999", "Focus on Thursday, 11 March 1999"}},
       {"a key that changes nothing",
        true,
        [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_Home); },
@@ -262,21 +279,22 @@ TEST_F(AccessibleTest, InputAndWritesTellEachChangeOnce) {
        [](AccessibleTest& t) {
          QTest::mouseClick(t.w(), Qt::LeftButton, {}, t.DayPoint(D(1999, 2, 21)));
        },
-       {"Value Sunday, 21 February 1999", "Description Birthday"}},
+       {"Value Sunday, 21 February 1999", "Focus on Sunday, 21 February 1999",
+        "Description Birthday"}},
       {"click on a day of the next month",
        true,
        [](AccessibleTest& t) {
          QTest::mouseClick(t.w(), Qt::LeftButton, {}, t.DayPoint(D(1999, 2, 23), 1));
        },
-       {"Name Mar 1999", "Value Tuesday, 2 March 1999"}},
+       {"Name Mar 1999", "Value Tuesday, 2 March 1999", "Focus on Tuesday, 2 March 1999"}},
       {"space to the month view",
        true,
        [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_Space); },
-       {"Name 1999", "Value February 1999"}},
+       {"Name 1999", "Value February 1999", "Focus on February 1999"}},
       {"a month pick",
        false,
        [](AccessibleTest& t) { QTest::mouseClick(t.w(), Qt::LeftButton, {}, t.MonthPoint(2, 2)); },
-       {"Name Jun 1999", "Value Friday, 11 June 1999"}},
+       {"Name Jun 1999", "Value Friday, 11 June 1999", "Focus on Friday, 11 June 1999"}},
       {"the right arrow in the month view",
        false,
        [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_Right); },
@@ -284,24 +302,26 @@ TEST_F(AccessibleTest, InputAndWritesTellEachChangeOnce) {
       {"Day written",
        true,
        [](AccessibleTest& t) { t.dv->SetDay(12); },
-       {"Value Friday, 12 February 1999", "Description Pay date"}},
+       {"Value Friday, 12 February 1999", "Focus on Friday, 12 February 1999",
+        "Description Pay date"}},
       {"Month written",
        true,
        [](AccessibleTest& t) { t.dv->SetMonth(4); },
-       {"Name Apr 1999", "Value Sunday, 11 April 1999"}},
+       {"Name Apr 1999", "Value Sunday, 11 April 1999", "Focus on Sunday, 11 April 1999"}},
       {"Day written with its own value", true, [](AccessibleTest& t) { t.dv->SetDay(11); }, {}},
       {"an invalid Day", true, [](AccessibleTest& t) { t.dv->SetDay(30); }, {}},
       {"the view written",
        true,
        [](AccessibleTest& t) { t.dv->SetDayMode(false); },
-       {"Value February 1999"}},
+       {"Value February 1999", "Focus on February 1999"}},
       {"escape after a move",
        true,
        [](AccessibleTest& t) {
          QTest::keyClick(t.w(), Qt::Key_Left);
          QTest::keyClick(t.w(), Qt::Key_Escape);
        },
-       {"Value Wednesday, 10 February 1999", "Value Thursday, 11 February 1999"}},
+       {"Value Wednesday, 10 February 1999", "Focus on Wednesday, 10 February 1999",
+        "Value Thursday, 11 February 1999", "Focus on Thursday, 11 February 1999"}},
       {"the owner writes Day while told of a key",
        true,
        [](AccessibleTest& t) {
@@ -309,7 +329,8 @@ TEST_F(AccessibleTest, InputAndWritesTellEachChangeOnce) {
          QTest::keyClick(t.w(), Qt::Key_Right);
          t.owner.onDateChange = nullptr;
        },
-       {"Value Sunday, 21 February 1999", "Description Birthday"}},
+       {"Value Sunday, 21 February 1999", "Focus on Sunday, 21 February 1999",
+        "Description Birthday"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -336,7 +357,8 @@ TEST_F(AccessibleTest, AClickOnAnUnfocusedCalendarMovesTheFocusThenTellsTheDate)
   TRecorder::Seen.clear();
   QTest::mouseClick(w(), Qt::LeftButton, {}, DayPoint(D(1999, 2, 13)));
   Settle();
-  EXPECT_EQ(TRecorder::Seen, (Events{"Focus", "Value Saturday, 13 February 1999"}));
+  EXPECT_EQ(TRecorder::Seen, (Events{"Focus", "Value Saturday, 13 February 1999",
+                                     "Focus on Saturday, 13 February 1999"}));
 }
 
 TEST_F(AccessibleTest, NobodyToldBeforeTheFirstQuestionStartsFromWhatIsShown) {
@@ -349,7 +371,8 @@ TEST_F(AccessibleTest, NobodyToldBeforeTheFirstQuestionStartsFromWhatIsShown) {
   EXPECT_EQ(TRecorder::Seen, Events{});
   EXPECT_EQ(Said(), Table + " | Feb 1999 | Friday, 12 February 1999 | Pay date");
   QTest::keyClick(w(), Qt::Key_Right);
-  EXPECT_EQ(TRecorder::Seen, (Events{"Value Saturday, 13 February 1999", "Description "}));
+  EXPECT_EQ(TRecorder::Seen, (Events{"Value Saturday, 13 February 1999",
+                                     "Focus on Saturday, 13 February 1999", "Description "}));
 }
 
 // ---- Lifetimes -------------------------------------------------------------------
@@ -367,6 +390,7 @@ TEST_F(AccessibleTest, TheInterfaceLeftAfterTheCalendarSaysNothing) {
   // event is over, and the event tells nothing of a dead calendar.
   QAccessibleInterface* iface = Iface();
   const QAccessible::Id id = QAccessible::uniqueId(iface);
+  const QAccessible::Id dayId = QAccessible::uniqueId(iface->child(0));
   bool seen = false;
   owner.onDateChange = [&] {
     delete dv;
@@ -377,6 +401,10 @@ TEST_F(AccessibleTest, TheInterfaceLeftAfterTheCalendarSaysNothing) {
     EXPECT_EQ(iface->text(QAccessible::Name), "");
     EXPECT_EQ(iface->text(QAccessible::Value), "");
     EXPECT_EQ(iface->text(QAccessible::Description), "");
+    EXPECT_EQ(iface->childCount(), 0);
+    EXPECT_EQ(iface->child(0), nullptr);
+    EXPECT_FALSE(QAccessible::accessibleInterface(dayId)->isValid());
+    EXPECT_EQ(QAccessible::accessibleInterface(dayId)->text(QAccessible::Name), "");
     seen = true;
   };
   Focus();
@@ -385,6 +413,7 @@ TEST_F(AccessibleTest, TheInterfaceLeftAfterTheCalendarSaysNothing) {
   EXPECT_EQ(TRecorder::Seen, Events{});
   Settle();
   EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
+  EXPECT_EQ(QAccessible::accessibleInterface(dayId), nullptr);
 }
 
 TEST_F(AccessibleTest, AnOwnerThatFreesTheCalendarWhileAskedForTheHint) {
@@ -431,9 +460,11 @@ TEST_F(AccessibleTest, DestroyedInEveryOrder) {
   // The form first: calendar, window and interface go with it.
   {
     const QAccessible::Id id = QAccessible::uniqueId(Iface());
+    const QAccessible::Id dayId = QAccessible::uniqueId(Iface()->child(0));
     form.reset();
     Settle();
     EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
+    EXPECT_EQ(QAccessible::accessibleInterface(dayId), nullptr);
   }
   // The interface first: the next question makes a new one, and input goes on.
   form = std::make_unique<TForm>(nullptr);
@@ -452,6 +483,17 @@ TEST_F(AccessibleTest, DestroyedInEveryOrder) {
   EXPECT_TRUE(again->isValid());
   EXPECT_EQ(again->role(), QAccessible::Table);
   EXPECT_EQ(again->text(QAccessible::Value).toStdString(), FormatDateTime("dddddd", a().Date()));
+  // The day's interface first: the calendar's makes a new one.
+  const QAccessible::Id dayId = QAccessible::uniqueId(again->child(0));
+  QAccessible::deleteAccessibleInterface(dayId);
+  QAccessibleInterface* day = again->child(0);
+  ASSERT_NE(day, nullptr);
+  EXPECT_EQ(again->indexOfChild(day), 0);
+  EXPECT_EQ(day->text(QAccessible::Name), again->text(QAccessible::Value));
+  TRecorder::Seen.clear();
+  QTest::keyClick(w(), Qt::Key_Left);
+  ASSERT_EQ(TRecorder::Seen.size(), 2u);
+  EXPECT_EQ(TRecorder::Seen[1], "Focus on " + FormatDateTime("dddddd", a().Date()));
   // A calendar never shown has no window and nothing to tell.
   auto* hidden = new TDayvane(nullptr);
   hidden->SetDay(12);
