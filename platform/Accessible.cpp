@@ -22,7 +22,7 @@ class TAccessibleBridge;
 // The one child of a control's interface: the item that holds its value (the selected
 // day of a calendar). Qt's bridge to a Linux screen reader passes on no value change
 // of an interface without a numeric value, so a change of value moves the focus to
-// this item, whose name is the value: the screen reader reads it out.
+// this item, whose name is the value, and renames it: the screen reader reads it out.
 class TAccessibleItem : public QAccessibleInterface {
 public:
   explicit TAccessibleItem(const TAccessibleBridge* parent) : FParent(parent) {}
@@ -245,9 +245,16 @@ void TAccessibleControl::AccessibleChanged() {
   if (alive && now.Value != told.Value) {
     QAccessibleValueChangeEvent event(window, ToQString(now.Value));
     QAccessible::updateAccessibility(&event);
+    // The item that holds the value is renamed, and has the focus: a screen reader
+    // reads the new name of the focused object, or the object the focus moved to.
+    if (alive && window->hasFocus()) {
+      QAccessibleEvent renamed(window, QAccessible::NameChanged);
+      renamed.setChild(0);
+      QAccessible::updateAccessibility(&renamed);
+    }
     if (alive && window->hasFocus()) {
       QAccessibleEvent focus(window, QAccessible::Focus);
-      focus.setChild(0); // the item that holds the value
+      focus.setChild(0);
       QAccessible::updateAccessibility(&focus);
     }
   }

@@ -39,8 +39,9 @@ struct TRecorder {
                          : "Focus on " +
                                event->accessibleInterface()->text(QAccessible::Name).toStdString());
       break;
-    case QAccessible::NameChanged:
-      Seen.push_back("Name " + event->accessibleInterface()->text(QAccessible::Name).toStdString());
+    case QAccessible::NameChanged: // of the calendar, or of its day
+      Seen.push_back((event->child() < 0 ? "Name " : "Day named ") +
+                     event->accessibleInterface()->text(QAccessible::Name).toStdString());
       break;
     case QAccessible::ValueChanged:
       Seen.push_back(
@@ -255,21 +256,24 @@ TEST_F(AccessibleTest, InputAndWritesTellEachChangeOnce) {
       {"right arrow",
        true,
        [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_Right); },
-       {"Value Friday, 12 February 1999", "Focus on Friday, 12 February 1999",
-        "Description Pay date"}},
+       {"Value Friday, 12 February 1999", "Day named Friday, 12 February 1999",
+        "Focus on Friday, 12 February 1999", "Description Pay date"}},
       {"down arrow into March",
        true,
        [](AccessibleTest& t) {
          for (int i = 0; i < 3; ++i)
            QTest::keyClick(t.w(), Qt::Key_Down);
        },
-       {"Value Thursday, 18 February 1999", "Focus on Thursday, 18 February 1999",
-        "Value Thursday, 25 February 1999", "Focus on Thursday, 25 February 1999", "Name Mar 1999",
-        "Value Thursday, 4 March 1999", "Focus on Thursday, 4 March 1999"}},
+       {"Value Thursday, 18 February 1999", "Day named Thursday, 18 February 1999",
+        "Focus on Thursday, 18 February 1999", "Value Thursday, 25 February 1999",
+        "Day named Thursday, 25 February 1999", "Focus on Thursday, 25 February 1999",
+        "Name Mar 1999", "Value Thursday, 4 March 1999", "Day named Thursday, 4 March 1999",
+        "Focus on Thursday, 4 March 1999"}},
       {"page down",
        true,
        [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_PageDown); },
-       {"Name Mar 1999", "Value Thursday, 11 March 1999", "Focus on Thursday, 11 March 1999"}},
+       {"Name Mar 1999", "Value Thursday, 11 March 1999", "Day named Thursday, 11 March 1999",
+        "Focus on Thursday, 11 March 1999"}},
       {"a key that changes nothing",
        true,
        [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_Home); },
@@ -279,22 +283,24 @@ TEST_F(AccessibleTest, InputAndWritesTellEachChangeOnce) {
        [](AccessibleTest& t) {
          QTest::mouseClick(t.w(), Qt::LeftButton, {}, t.DayPoint(D(1999, 2, 21)));
        },
-       {"Value Sunday, 21 February 1999", "Focus on Sunday, 21 February 1999",
-        "Description Birthday"}},
+       {"Value Sunday, 21 February 1999", "Day named Sunday, 21 February 1999",
+        "Focus on Sunday, 21 February 1999", "Description Birthday"}},
       {"click on a day of the next month",
        true,
        [](AccessibleTest& t) {
          QTest::mouseClick(t.w(), Qt::LeftButton, {}, t.DayPoint(D(1999, 2, 23), 1));
        },
-       {"Name Mar 1999", "Value Tuesday, 2 March 1999", "Focus on Tuesday, 2 March 1999"}},
+       {"Name Mar 1999", "Value Tuesday, 2 March 1999", "Day named Tuesday, 2 March 1999",
+        "Focus on Tuesday, 2 March 1999"}},
       {"space to the month view",
        true,
        [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_Space); },
-       {"Name 1999", "Value February 1999", "Focus on February 1999"}},
+       {"Name 1999", "Value February 1999", "Day named February 1999", "Focus on February 1999"}},
       {"a month pick",
        false,
        [](AccessibleTest& t) { QTest::mouseClick(t.w(), Qt::LeftButton, {}, t.MonthPoint(2, 2)); },
-       {"Name Jun 1999", "Value Friday, 11 June 1999", "Focus on Friday, 11 June 1999"}},
+       {"Name Jun 1999", "Value Friday, 11 June 1999", "Day named Friday, 11 June 1999",
+        "Focus on Friday, 11 June 1999"}},
       {"the right arrow in the month view",
        false,
        [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_Right); },
@@ -302,26 +308,28 @@ TEST_F(AccessibleTest, InputAndWritesTellEachChangeOnce) {
       {"Day written",
        true,
        [](AccessibleTest& t) { t.dv->SetDay(12); },
-       {"Value Friday, 12 February 1999", "Focus on Friday, 12 February 1999",
-        "Description Pay date"}},
+       {"Value Friday, 12 February 1999", "Day named Friday, 12 February 1999",
+        "Focus on Friday, 12 February 1999", "Description Pay date"}},
       {"Month written",
        true,
        [](AccessibleTest& t) { t.dv->SetMonth(4); },
-       {"Name Apr 1999", "Value Sunday, 11 April 1999", "Focus on Sunday, 11 April 1999"}},
+       {"Name Apr 1999", "Value Sunday, 11 April 1999", "Day named Sunday, 11 April 1999",
+        "Focus on Sunday, 11 April 1999"}},
       {"Day written with its own value", true, [](AccessibleTest& t) { t.dv->SetDay(11); }, {}},
       {"an invalid Day", true, [](AccessibleTest& t) { t.dv->SetDay(30); }, {}},
       {"the view written",
        true,
        [](AccessibleTest& t) { t.dv->SetDayMode(false); },
-       {"Value February 1999", "Focus on February 1999"}},
+       {"Value February 1999", "Day named February 1999", "Focus on February 1999"}},
       {"escape after a move",
        true,
        [](AccessibleTest& t) {
          QTest::keyClick(t.w(), Qt::Key_Left);
          QTest::keyClick(t.w(), Qt::Key_Escape);
        },
-       {"Value Wednesday, 10 February 1999", "Focus on Wednesday, 10 February 1999",
-        "Value Thursday, 11 February 1999", "Focus on Thursday, 11 February 1999"}},
+       {"Value Wednesday, 10 February 1999", "Day named Wednesday, 10 February 1999",
+        "Focus on Wednesday, 10 February 1999", "Value Thursday, 11 February 1999",
+        "Day named Thursday, 11 February 1999", "Focus on Thursday, 11 February 1999"}},
       {"the owner writes Day while told of a key",
        true,
        [](AccessibleTest& t) {
@@ -329,8 +337,8 @@ TEST_F(AccessibleTest, InputAndWritesTellEachChangeOnce) {
          QTest::keyClick(t.w(), Qt::Key_Right);
          t.owner.onDateChange = nullptr;
        },
-       {"Value Sunday, 21 February 1999", "Focus on Sunday, 21 February 1999",
-        "Description Birthday"}},
+       {"Value Sunday, 21 February 1999", "Day named Sunday, 21 February 1999",
+        "Focus on Sunday, 21 February 1999", "Description Birthday"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -358,6 +366,7 @@ TEST_F(AccessibleTest, AClickOnAnUnfocusedCalendarMovesTheFocusThenTellsTheDate)
   QTest::mouseClick(w(), Qt::LeftButton, {}, DayPoint(D(1999, 2, 13)));
   Settle();
   EXPECT_EQ(TRecorder::Seen, (Events{"Focus", "Value Saturday, 13 February 1999",
+                                     "Day named Saturday, 13 February 1999",
                                      "Focus on Saturday, 13 February 1999"}));
 }
 
@@ -371,8 +380,9 @@ TEST_F(AccessibleTest, NobodyToldBeforeTheFirstQuestionStartsFromWhatIsShown) {
   EXPECT_EQ(TRecorder::Seen, Events{});
   EXPECT_EQ(Said(), Table + " | Feb 1999 | Friday, 12 February 1999 | Pay date");
   QTest::keyClick(w(), Qt::Key_Right);
-  EXPECT_EQ(TRecorder::Seen, (Events{"Value Saturday, 13 February 1999",
-                                     "Focus on Saturday, 13 February 1999", "Description "}));
+  EXPECT_EQ(TRecorder::Seen,
+            (Events{"Value Saturday, 13 February 1999", "Day named Saturday, 13 February 1999",
+                    "Focus on Saturday, 13 February 1999", "Description "}));
 }
 
 // ---- Lifetimes -------------------------------------------------------------------
@@ -492,8 +502,8 @@ TEST_F(AccessibleTest, DestroyedInEveryOrder) {
   EXPECT_EQ(day->text(QAccessible::Name), again->text(QAccessible::Value));
   TRecorder::Seen.clear();
   QTest::keyClick(w(), Qt::Key_Left);
-  ASSERT_EQ(TRecorder::Seen.size(), 2u);
-  EXPECT_EQ(TRecorder::Seen[1], "Focus on " + FormatDateTime("dddddd", a().Date()));
+  ASSERT_EQ(TRecorder::Seen.size(), 3u);
+  EXPECT_EQ(TRecorder::Seen[2], "Focus on " + FormatDateTime("dddddd", a().Date()));
   // A calendar never shown has no window and nothing to tell.
   auto* hidden = new TDayvane(nullptr);
   hidden->SetDay(12);
