@@ -4,9 +4,9 @@
 // A control that paints itself has nothing Qt could describe, so it derives from
 // TAccessibleControl as well and answers the four questions. The layer hands
 // Qt's accessibility an interface for the control's window that asks those hooks
-// while the control lives, and after every mouse press or release and key press
-// it tells the screen reader what the event changed. A property write outside
-// input calls AccessibleChanged itself.
+// while the control lives, with one child item named by the value, and after every
+// mouse press or release and key press it tells the screen reader what the event
+// changed. A property write outside input calls AccessibleChanged itself.
 #pragma once
 
 #include "Classes.h"
