@@ -227,6 +227,7 @@ void TDayvane::SetStartDay(Integer value) {
 void TDayvane::SetDayMode(bool value) {
   FDayMode = value;
   Repaint();
+  AccessibleChanged();
 }
 
 void TDayvane::SetFont(const TFont* value) {
@@ -285,6 +286,7 @@ void TDayvane::WriteDatePart(Word day, Word month, Word year, Word& streamField,
   // painter's, not an invalid date, and must not leave the stream fields behind.
   streamField = value;
   SetDate(day, month, year);
+  AccessibleChanged();
 }
 
 // ---- Hints ---------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "DayvaneCalendar.h"
 #include "DayvaneNames.h"
 
+#include "Accessible.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 
@@ -20,7 +21,7 @@ using TGetDateEvent = vcl::TMethod<void(vcl::TObject* Sender, vcl::TDateTime dt,
 using TGetDateEventHint = vcl::TMethod<void(vcl::TObject* Sender, vcl::TDateTime dt, bool& isEvent,
                                             std::string& EventHint)>;
 
-class TDayvane : public vcl::TCustomPanel {
+class TDayvane : public vcl::TCustomPanel, public vcl::TAccessibleControl {
 public:
   explicit TDayvane(vcl::TComponent* owner);
   ~TDayvane() override;
@@ -89,6 +90,12 @@ public:
   void SetOnDateChange(TDateChangeEvent e) { FOnDateChange = e; }
 
   void Loaded() override;
+
+  // ---- What a screen reader is told (DayvaneAccessible) ----
+  vcl::TAccessibleRole AccessibleRole() const override;
+  std::string AccessibleName() const override;
+  std::string AccessibleValue() const override;
+  std::string AccessibleDescription() override;
 
 protected:
   void CreateParams(vcl::TCreateParams& params) override;

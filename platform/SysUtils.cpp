@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -31,6 +32,18 @@ TDateTime RealNow() {
   return EncodeDate(Word(d.year()), Word(d.month()), Word(d.day())) + fraction;
 }
 
+// Qt writes the month as M where our formats have m; quoted text stays as it is.
+std::string FromQtDateFormat(std::string format) {
+  bool quoted = false;
+  for (char& c : format) {
+    if (c == '\'')
+      quoted = !quoted;
+    else if (c == 'M' && !quoted)
+      c = 'm';
+  }
+  return format;
+}
+
 TFormatSettings ReadLocaleNames() {
   // LC_TIME (then LC_ALL / LANG) decides, as for any date text of the user's.
   const QLocale locale = QLocale::system();
@@ -40,8 +53,15 @@ TFormatSettings ReadLocaleNames() {
     const int qtDay = i == 0 ? 7 : i;
     names.ShortDayNames[i] = locale.dayName(qtDay, QLocale::ShortFormat).toStdString();
   }
-  for (int m = 0; m < 12; ++m)
+  for (int i = 0; i < 7; ++i) {
+    const int qtDay = i == 0 ? 7 : i;
+    names.LongDayNames[i] = locale.dayName(qtDay, QLocale::LongFormat).toStdString();
+  }
+  for (int m = 0; m < 12; ++m) {
     names.ShortMonthNames[m] = locale.monthName(m + 1, QLocale::ShortFormat).toStdString();
+    names.LongMonthNames[m] = locale.monthName(m + 1, QLocale::LongFormat).toStdString();
+  }
+  names.LongDateFormat = FromQtDateFormat(locale.dateFormat(QLocale::LongFormat).toStdString());
   return names;
 }
 
@@ -154,6 +174,80 @@ TFormatSettings SetFormatSettings(const TFormatSettings& settings) {
 
 void ResetFormatSettings() {
   FormatSlot() = ReadLocaleNames();
+}
+
+namespace {
+
+// Appends value in at least `digits` digits.
+void AppendNumber(std::string& out, int value, int digits) {
+  std::string text = std::to_string(value);
+  if (text.size() < std::size_t(digits))
+    text.insert(0, std::size_t(digits) - text.size(), '0');
+  out += text;
+}
+
+void AppendFormatted(std::string& out, std::string_view format, TDateTime date, int depth) {
+  Word y, m, d;
+  DecodeDate(date, y, m, d);
+  const TFormatSettings& names = FormatSettings();
+  std::size_t i = 0;
+  while (i < format.size()) {
+    const char c = format[i];
+    if (c == '\'' || c == '"') {
+      // Quoted text up to the closing quote; a doubled quote stands for itself.
+      std::size_t end = format.find(c, i + 1);
+      if (end == std::string_view::npos)
+        end = format.size();
+      if (end == i + 1 && c == '\'')
+        out += c;
+      else
+        out += format.substr(i + 1, end - i - 1);
+      i = std::min(end + 1, format.size());
+      continue;
+    }
+    const char lower = char(c | 0x20);
+    if (lower != 'd' && lower != 'm' && lower != 'y') {
+      out += c;
+      ++i;
+      continue;
+    }
+    std::size_t run = 1;
+    while (i + run < format.size() && char(format[i + run] | 0x20) == lower)
+      ++run;
+    i += run;
+    if (d == 0) // outside years 1..9999: no parts to write
+      continue;
+    if (lower == 'd') {
+      if (run >= 6 && depth == 0)
+        AppendFormatted(out, names.LongDateFormat, date, depth + 1);
+      else if (run >= 4)
+        out += names.LongDayNames[std::size_t(DayOfWeek(date) - 1)];
+      else if (run == 3)
+        out += names.ShortDayNames[std::size_t(DayOfWeek(date) - 1)];
+      else
+        AppendNumber(out, d, int(run));
+    } else if (lower == 'm') {
+      if (run >= 4)
+        out += names.LongMonthNames[m - 1];
+      else if (run == 3)
+        out += names.ShortMonthNames[m - 1];
+      else
+        AppendNumber(out, m, int(run));
+    } else {
+      if (run <= 2)
+        AppendNumber(out, y % 100, 2);
+      else
+        AppendNumber(out, y, 4);
+    }
+  }
+}
+
+} // namespace
+
+std::string FormatDateTime(std::string_view format, TDateTime date) {
+  std::string out;
+  AppendFormatted(out, format, date, 0);
+  return out;
 }
 
 } // namespace vcl

@@ -92,10 +92,14 @@ private:
 
 // ---- Locale --------------------------------------------------------------
 
-// The locale's abbreviated day names (index 0 = Sunday) and month names (0 = January).
+// The locale's day names (index 0 = Sunday) and month names (0 = January), short
+// and long, and its long date format in FormatDateTime's letters.
 struct TFormatSettings {
   std::array<std::string, 7> ShortDayNames;
   std::array<std::string, 12> ShortMonthNames;
+  std::array<std::string, 7> LongDayNames;
+  std::array<std::string, 12> LongMonthNames;
+  std::string LongDateFormat;
 };
 
 // The names read from the user's LC_TIME locale when first asked.
@@ -104,5 +108,11 @@ const TFormatSettings& FormatSettings();
 TFormatSettings SetFormatSettings(const TFormatSettings& settings);
 // Re-reads the names from the user's locale.
 void ResetFormatSettings();
+
+// A date written out by a format of letters: d and dd the day (dd with a leading zero),
+// ddd and dddd the short and long day name, dddddd the long date format; m, mm, mmm
+// and mmmm the month likewise; yy and yyyy the year in two and four digits. Text in
+// single or double quotes stands as it is ('' is a quote); any other character too.
+std::string FormatDateTime(std::string_view format, TDateTime date);
 
 } // namespace vcl

@@ -1,5 +1,6 @@
 #include "WindowBridge.h"
 
+#include "Accessible.h"
 #include "Forms.h"
 
 #include <QFocusEvent>
@@ -148,6 +149,14 @@ bool TWindowBridge::Dispatching() {
   return gDispatchDepth > 0;
 }
 
+TWindowBridge::TDispatchScope::TDispatchScope() {
+  ++gDispatchDepth;
+}
+
+TWindowBridge::TDispatchScope::~TDispatchScope() {
+  --gDispatchDepth;
+}
+
 bool TWindowBridge::event(QEvent* e) {
   if (FControl && Dispatch(FControl, this, e, true))
     return true;
@@ -179,6 +188,7 @@ bool TWindowBridge::Dispatch(TWinControl* control, QWidget* widget, QEvent* even
   if (control->Dying())
     return false;
   QPointer<QWidget> alive(widget);
+  const TAccessibleHold accessible(control, *event); // tells a screen reader what input changed
   bool handled = false;
   ++gDispatchDepth;
   TWinControl::Guarded([&] {

@@ -12,6 +12,9 @@ namespace vcl {
 
 // The widget of a windowed control: forwards Qt's events to the control's hooks.
 class TWindowBridge : public QWidget {
+  // A class name of its own, by which Qt's accessibility asks the layer.
+  Q_OBJECT
+
 public:
   explicit TWindowBridge(TWinControl* control) : FControl(control) {}
 
@@ -23,6 +26,13 @@ public:
   // True while an event is being dispatched: a widget whose control dies meanwhile
   // is deleted later, not under the event that is still using it.
   static bool Dispatching();
+  // Counts as a dispatch while it lives: for calls into a control from elsewhere.
+  struct TDispatchScope {
+    TDispatchScope();
+    ~TDispatchScope();
+    TDispatchScope(const TDispatchScope&) = delete;
+    TDispatchScope& operator=(const TDispatchScope&) = delete;
+  };
 
 protected:
   bool event(QEvent* e) override;

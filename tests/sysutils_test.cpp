@@ -94,3 +94,38 @@ TEST(Locale, SeamSuppliesNames) {
   EXPECT_EQ(FormatSettings().ShortDayNames[0], "Sun");
   EXPECT_EQ(FormatSettings().ShortMonthNames[11], "Dec");
 }
+
+TEST(Locale, FormatDateTimeWritesDatesOut) {
+  TFormatSettings de;
+  de.ShortDayNames = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+  de.LongDayNames = {"Sonntag",    "Montag",  "Dienstag", "Mittwoch",
+                     "Donnerstag", "Freitag", "Samstag"};
+  de.ShortMonthNames = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun",
+                        "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+  de.LongMonthNames = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                       "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+  de.LongDateFormat = "dddd, d. mmmm yyyy";
+  const TFormatSettings previous = SetFormatSettings(de);
+  const TDateTime thursday = EncodeDate(1999, 2, 11);
+  const struct {
+    const char* format;
+    TDateTime date;
+    const char* expected;
+  } cases[] = {
+      {"dddddd", thursday, "Donnerstag, 11. Februar 1999"},
+      {"d/m/yy", EncodeDate(2005, 3, 7), "7/3/05"},
+      {"dd-mm-yyyy", EncodeDate(5, 3, 7), "07-03-0005"},
+      {"ddd d mmm", EncodeDate(2000, 3, 1), "Mi 1 Mär"},
+      {"mmmm yyyy", thursday, "Februar 1999"},
+      {"'day' d \"of\" m, it''s", thursday, "day 11 of 2, it's"},
+      {"DDDD D MMMM YYYY", EncodeDate(9999, 12, 31), "Freitag 31 Dezember 9999"},
+      {"dddd d mmmm", 0.0, "Samstag 30 Dezember"}, // day 0 of the serial dates
+      {"dddd, d mmmm yyyy", -700000.0, ",   "},    // before year 1: the parts left out
+      {"'unclosed", thursday, "unclosed"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatDateTime(c.format, c.date), c.expected) << c.format;
+  SetFormatSettings(previous);
+  ResetFormatSettings(); // C.UTF-8 in tests: English names, Qt's default long format
+  EXPECT_EQ(FormatDateTime("dddddd", thursday), "Thursday, 11 February 1999");
+}
