@@ -7,9 +7,13 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <QStaticText>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace vcl {
 
@@ -70,15 +74,23 @@ QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// Draws the line from `from` to `to` without its end pixel (Bresenham).
+// The pixels from a to b, both included. (QRect::normalized would leave out the ends.)
+QRect Span(QPoint a, QPoint b) {
+  return {QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+          QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))};
+}
+
+// Draws the line from `from` to `to` without its end pixel (Bresenham), as the
+// horizontal and vertical runs it is made of.
 void PlotLine(TDeviceContext& dc, TPoint from, TPoint to, QRgb rgb) {
-  dc.ClosePainter();
+  if (from == to || !dc.Touches(Span({from.X, from.Y}, {to.X, to.Y})))
+    return;
   int x = from.X, y = from.Y;
   const int dx = std::abs(to.X - x), sx = x < to.X ? 1 : -1;
   const int dy = -std::abs(to.Y - y), sy = y < to.Y ? 1 : -1;
   int err = dx + dy;
-  while (x != to.X || y != to.Y) {
-    dc.SetPixel(x, y, rgb);
+  QPoint start(x, y), end(x, y);
+  while (true) {
     const int e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
@@ -88,7 +100,19 @@ void PlotLine(TDeviceContext& dc, TPoint from, TPoint to, QRgb rgb) {
       err += dx;
       y += sy;
     }
+    if (x == to.X && y == to.Y)
+      break;
+    // A run goes on while the line keeps to its row (or its column).
+    const bool sameRow = y == end.y(), sameColumn = x == end.x();
+    const bool continues =
+        start == end ? sameRow || sameColumn : (start.y() == end.y() ? sameRow : sameColumn);
+    if (!continues) {
+      dc.FillPixels(Span(start, end), rgb);
+      start = QPoint(x, y);
+    }
+    end = QPoint(x, y);
   }
+  dc.FillPixels(Span(start, end), rgb);
 }
 
 } // namespace
@@ -193,23 +217,79 @@ void TFont::Assign(const TPersistent& source) {
   SetPitch(font->FPitch);
 }
 
+namespace {
+
+// A text shaped in one font: its advance, the box its ink stays in (from the
+// top-left corner of the text), and its glyphs, laid out at the first draw.
+struct TShapedText {
+  int Width = 0;
+  QRect Ink;
+  std::optional<QStaticText> Glyphs;
+};
+
+struct TStringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
+// Texts kept per font and style: a calendar draws a few dozen again and again.
+constexpr std::size_t MaxShapedTexts = 256;
+
+} // namespace
+
 struct TFont::TQtCache {
   QFont Font;
   QFontMetrics Metrics;
+  // Tells painters apart from another description's font without comparing fonts.
+  std::uint64_t Serial;
+  std::unordered_map<std::string, TShapedText, TStringHash, std::equal_to<>> Texts;
+
+  explicit TQtCache(const QFont& font) : Font(font), Metrics(font), Serial(NextSerial()) {}
+  static std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+  }
+
+  TShapedText& Shaped(std::string_view text) {
+    if (auto it = Texts.find(text); it != Texts.end())
+      return it->second;
+    if (Texts.size() >= MaxShapedTexts)
+      Texts.clear();
+    const QString s = ToQString(text);
+    TShapedText shaped;
+    shaped.Width = Metrics.horizontalAdvance(s);
+    // Glyphs may reach past their advance (italics, overhangs): a margin of a few pixels.
+    const int margin = 2 + Metrics.height() / 4;
+    shaped.Ink = Metrics.boundingRect(s)
+                     .translated(0, Metrics.ascent())
+                     .united(QRect(0, 0, shaped.Width, Metrics.height()))
+                     .adjusted(-margin, -margin, margin, margin);
+    return Texts.emplace(std::string(text), std::move(shaped)).first->second;
+  }
+  const QStaticText& Glyphs(TShapedText& shaped, std::string_view text) {
+    if (!shaped.Glyphs) {
+      QStaticText& st = shaped.Glyphs.emplace(ToQString(text));
+      st.setTextFormat(Qt::PlainText);
+      st.setPerformanceHint(QStaticText::AggressiveCaching);
+      st.prepare(QTransform(), Font);
+    }
+    return *shaped.Glyphs;
+  }
 };
 
+TFont::TQtCache& TFont::Qt() const {
+  auto& cache = FCache[std::size_t(std::uint64_t(FStyle))];
+  if (!cache)
+    cache = std::make_shared<TQtCache>(ToQFont());
+  return *cache;
+}
+
 const QFont& TFont::QtFont() const {
-  Metrics();
-  return FCache[std::size_t(std::uint64_t(FStyle))]->Font;
+  return Qt().Font;
 }
 
 const QFontMetrics& TFont::Metrics() const {
-  auto& cache = FCache[std::size_t(std::uint64_t(FStyle))];
-  if (!cache) {
-    QFont f = ToQFont();
-    cache = std::make_shared<TQtCache>(TQtCache{f, QFontMetrics(f)});
-  }
-  return cache->Metrics;
+  return Qt().Metrics;
 }
 
 void TFont::Changed(bool shape) {
@@ -351,14 +431,31 @@ void TCanvas::ResetHandle() {
   FBrushPending = true;
 }
 
+void TCanvas::BeginPaint(const QRegion& clip, const QRegion& erase, TColor background) {
+  ResetHandle();
+  FDC->SetClip(&clip);
+  FDC->Batch = true;
+  if (!erase.isEmpty() && FDC->Image()) {
+    const QColor colour = QColor::fromRgb(ColorToQRgb(background));
+    QPainter& p = FDC->Painter();
+    for (const QRect& r : erase)
+      p.fillRect(r, colour);
+  }
+}
+
+void TCanvas::EndPaint() {
+  SetBatch(false);
+  SetClip(nullptr);
+  ResetHandle();
+}
+
 HDC TCanvas::Handle() {
   ApplyBrush();
   return FDC.get();
 }
 
 void TCanvas::SetTarget(QImage* image) {
-  FDC->ClosePainter();
-  FDC->Image = image;
+  FDC->SetImage(image);
 }
 
 void TCanvas::SetBatch(bool on) {
@@ -368,8 +465,7 @@ void TCanvas::SetBatch(bool on) {
 }
 
 void TCanvas::SetClip(const QRegion* clip) {
-  FDC->ClosePainter();
-  FDC->Clip = clip ? std::optional<QRegion>(*clip) : std::nullopt;
+  FDC->SetClip(clip);
 }
 
 void TCanvas::SetOnDrawn(std::function<void()> handler) {
@@ -377,7 +473,7 @@ void TCanvas::SetOnDrawn(std::function<void()> handler) {
 }
 
 Integer TCanvas::TextWidth(std::string_view text) const {
-  return FFont->Metrics().horizontalAdvance(ToQString(text));
+  return FFont->Qt().Shaped(text).Width;
 }
 
 Integer TCanvas::TextHeight(std::string_view) const {
@@ -387,19 +483,23 @@ Integer TCanvas::TextHeight(std::string_view) const {
 void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
   ApplyBrush();
   TDeviceContext& dc = *FDC;
-  if (!dc.Image)
+  if (!dc.Image())
     return;
-  const QFont& font = FFont->QtFont();
-  const QFontMetrics& fm = FFont->Metrics();
-  const QString s = ToQString(text);
-  const int w = fm.horizontalAdvance(s);
-  const int left = (dc.TextAlign & TA_RIGHT) ? x - w : x;
-  QPainter& p = dc.Painter();
-  if (dc.BkMode == OPAQUE)
-    p.fillRect(QRect(left, y, w, fm.height()), QColor::fromRgb(ColorToQRgb(dc.BkColor)));
-  p.setFont(font);
-  p.setPen(QColor::fromRgb(ColorToQRgb(FFont->Color())));
-  p.drawText(QPoint(left, y + fm.ascent()), s);
+  TFont::TQtCache& font = FFont->Qt();
+  TShapedText& shaped = font.Shaped(text);
+  const int left = (dc.TextAlign & TA_RIGHT) ? x - shaped.Width : x;
+  // A text that cannot reach the clip is neither laid out nor drawn.
+  if (dc.Touches(shaped.Ink.translated(left, y))) {
+    QPainter& p = dc.Painter();
+    if (dc.BkMode == OPAQUE)
+      p.fillRect(QRect(left, y, shaped.Width, font.Metrics.height()),
+                 QColor::fromRgb(ColorToQRgb(dc.BkColor)));
+    if (!text.empty()) {
+      dc.UseFont(font.Serial, font.Font);
+      dc.UsePen(ColorToQRgb(FFont->Color()));
+      p.drawStaticText(QPoint(left, y), font.Glyphs(shaped, text));
+    }
+  }
   dc.Done();
 }
 
@@ -420,32 +520,35 @@ TPoint TCanvas::PenPos() const {
 void TCanvas::Polygon(std::span<const TPoint> points) {
   ApplyBrush();
   TDeviceContext& dc = *FDC;
-  if (!dc.Image || points.empty())
+  if (!dc.Image() || points.empty())
     return;
-  if (FBrush->Style() == bsSolid) {
-    QPolygon poly;
-    for (const TPoint& pt : points)
-      poly << QPoint(pt.X, pt.Y);
-    QPainter& p = dc.Painter();
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgb(ColorToQRgb(FBrush->Color())));
-    p.drawPolygon(poly);
-  }
-  // The outline, every vertex included.
-  const QRgb pen = ColorToQRgb(FPen->Color());
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    PlotLine(dc, points[i], points[(i + 1) % points.size()], pen);
-    dc.SetPixel(points[i].X, points[i].Y, pen);
+  QPolygon poly;
+  poly.reserve(qsizetype(points.size()));
+  for (const TPoint& pt : points)
+    poly << QPoint(pt.X, pt.Y);
+  if (dc.Touches(poly.boundingRect())) {
+    if (FBrush->Style() == bsSolid) {
+      dc.UseNoPen();
+      dc.UseBrush(ColorToQRgb(FBrush->Color()));
+      dc.Painter().drawPolygon(poly);
+    }
+    // The outline, every vertex included.
+    const QRgb pen = ColorToQRgb(FPen->Color());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      PlotLine(dc, points[i], points[(i + 1) % points.size()], pen);
+      dc.FillPixels(QRect(points[i].X, points[i].Y, 1, 1), pen);
+    }
   }
   dc.Done();
 }
 
 void TCanvas::FillRect(const TRect& rect) {
   TDeviceContext& dc = *FDC;
-  if (!dc.Image || FBrush->Style() != bsSolid)
+  const QRect r(rect.Left, rect.Top, rect.Width(), rect.Height());
+  if (!dc.Image() || FBrush->Style() != bsSolid)
     return;
-  dc.Painter().fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()),
-                        QColor::fromRgb(ColorToQRgb(FBrush->Color())));
+  if (dc.Touches(r))
+    dc.Painter().fillRect(r, QColor::fromRgb(ColorToQRgb(FBrush->Color())));
   dc.Done();
 }
 
