@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cwchar>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -46,10 +47,10 @@ struct TDeviceContext {
 
   // Whether drawing inside `box` can change a pixel at all.
   bool Touches(const QRect& box) const {
-    if (!box.intersects(FVisibleBox))
+    if (box.isEmpty() || !Meet(box, FVisibleBox))
       return false;
     for (const QRect& v : FVisible)
-      if (box.intersects(v))
+      if (Meet(box, v))
         return true;
     return false;
   }
@@ -62,16 +63,22 @@ struct TDeviceContext {
         f(part);
   }
 
-  // The painter on the image, clipped, without anti-aliasing.
-  QPainter& Painter() {
+  // The painter on the image, without anti-aliasing, for drawing that stays inside
+  // `box`. It is clipped only once something reaches past a visible rectangle: Qt's
+  // clipping to a region costs more than the drawing inside it.
+  QPainter& Painter(const QRect& box) {
     if (!FPainter) {
       FPainter.emplace(FImage);
       FPainter->setRenderHint(QPainter::Antialiasing, false);
       FPainter->setRenderHint(QPainter::TextAntialiasing, false);
-      if (FClip)
-        FPainter->setClipRegion(*FClip);
       // The painter has made the image's pixels its own; direct writes go to the same.
       FBits = FImage->bits();
+    }
+    if (FClip && !FPainterClipped &&
+        std::none_of(FVisible.begin(), FVisible.end(),
+                     [&](const QRect& v) { return v.contains(box); })) {
+      FPainter->setClipRegion(*FClip);
+      FPainterClipped = true;
     }
     return *FPainter;
   }
@@ -80,6 +87,7 @@ struct TDeviceContext {
       FPainter->end();
       FPainter.reset();
       FBits = nullptr;
+      FPainterClipped = false;
     }
     // A new painter starts with Qt's defaults.
     FFontSerial = 0;
@@ -93,29 +101,30 @@ struct TDeviceContext {
       OnDrawn();
   }
 
-  // The painter's font, pen and brush, each set only when it changes. `serial` names
-  // the font's description (see TFont), so equal fonts are not compared.
+  // The painter's font, pen and brush, each set only when it changes (on the painter
+  // that Painter opened). `serial` names the font's description (see TFont), so equal
+  // fonts are not compared.
   void UseFont(std::uint64_t serial, const QFont& font) {
     if (serial != FFontSerial) {
-      Painter().setFont(font);
+      FPainter->setFont(font);
       FFontSerial = serial;
     }
   }
   void UsePen(QRgb rgb) {
     if (FPenKey != rgb) {
-      Painter().setPen(QColor::fromRgb(rgb));
+      FPainter->setPen(QColor::fromRgb(rgb));
       FPenKey = rgb;
     }
   }
   void UseNoPen() {
     if (FPenKey != NoPaint) {
-      Painter().setPen(Qt::NoPen);
+      FPainter->setPen(Qt::NoPen);
       FPenKey = NoPaint;
     }
   }
   void UseBrush(QRgb rgb) {
     if (FBrushKey != rgb) {
-      Painter().setBrush(QColor::fromRgb(rgb));
+      FPainter->setBrush(QColor::fromRgb(rgb));
       FBrushKey = rgb;
     }
   }
@@ -124,8 +133,17 @@ struct TDeviceContext {
   // the pixels of `r` whose (x + y) has the parity of `parity`.
   void FillPixels(const QRect& r, QRgb rgb) {
     ForVisible(r, [&, bits = Bits()](const QRect& part) {
-      for (int y = part.top(); y <= part.bottom(); ++y)
-        std::fill_n(Row(bits, y) + part.left(), part.width(), rgb);
+      const qsizetype stride = FImage->bytesPerLine() / qsizetype(sizeof(QRgb));
+      QRgb* p = Row(bits, part.top()) + part.left();
+      if (part.width() == 1) { // a column
+        for (int n = part.height(); n > 0; --n, p += stride)
+          *p = rgb;
+        return;
+      }
+      // (The C library's wide fill is vectorised; wchar_t is a 32-bit unit here.)
+      static_assert(sizeof(wchar_t) == sizeof(QRgb));
+      for (int n = part.height(); n > 0; --n, p += stride)
+        std::wmemset(reinterpret_cast<wchar_t*>(p), wchar_t(rgb), std::size_t(part.width()));
     });
   }
   void InvertDots(const QRect& r, int parity) {
@@ -142,6 +160,11 @@ private:
   static constexpr std::uint64_t Unknown = ~std::uint64_t(0);
   static constexpr std::uint64_t NoPaint = Unknown - 1;
 
+  // Whether two non-empty rectangles share a pixel.
+  static bool Meet(const QRect& a, const QRect& b) {
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() &&
+           b.top() <= a.bottom();
+  }
   void UpdateVisible() {
     FVisible.clear();
     if (!FImage)
@@ -171,6 +194,7 @@ private:
   std::vector<QRect> FVisible; // the image and the clip, as disjoint rectangles
   QRect FVisibleBox;
   std::optional<QPainter> FPainter;
+  bool FPainterClipped = false;
   uchar* FBits = nullptr;
   std::uint64_t FFontSerial = 0;
   std::uint64_t FPenKey = Unknown;

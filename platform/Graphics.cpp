@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QStaticText>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
@@ -85,6 +86,12 @@ QRect Span(QPoint a, QPoint b) {
 void PlotLine(TDeviceContext& dc, TPoint from, TPoint to, QRgb rgb) {
   if (from == to || !dc.Touches(Span({from.X, from.Y}, {to.X, to.Y})))
     return;
+  if (from.X == to.X || from.Y == to.Y) { // one run: all but the end pixel
+    const int sx = to.X > from.X ? 1 : to.X < from.X ? -1 : 0;
+    const int sy = to.Y > from.Y ? 1 : to.Y < from.Y ? -1 : 0;
+    dc.FillPixels(Span({from.X, from.Y}, {to.X - sx, to.Y - sy}), rgb);
+    return;
+  }
   int x = from.X, y = from.Y;
   const int dx = std::abs(to.X - x), sx = x < to.X ? 1 : -1;
   const int dy = -std::abs(to.Y - y), sy = y < to.Y ? 1 : -1;
@@ -219,12 +226,12 @@ void TFont::Assign(const TPersistent& source) {
 
 namespace {
 
-// A text shaped in one font: its advance, the box its ink stays in (from the
-// top-left corner of the text), and its glyphs, laid out at the first draw.
+// A text laid out once in one font: its advance, its glyphs, and the pixels their
+// ink covers (from the top-left corner of the text), found by drawing it once.
 struct TShapedText {
   int Width = 0;
+  QStaticText Glyphs;
   QRect Ink;
-  std::optional<QStaticText> Glyphs;
 };
 
 struct TStringHash {
@@ -255,25 +262,37 @@ struct TFont::TQtCache {
       return it->second;
     if (Texts.size() >= MaxShapedTexts)
       Texts.clear();
-    const QString s = ToQString(text);
     TShapedText shaped;
+    const QString s = ToQString(text);
     shaped.Width = Metrics.horizontalAdvance(s);
-    // Glyphs may reach past their advance (italics, overhangs): a margin of a few pixels.
-    const int margin = 2 + Metrics.height() / 4;
-    shaped.Ink = Metrics.boundingRect(s)
-                     .translated(0, Metrics.ascent())
-                     .united(QRect(0, 0, shaped.Width, Metrics.height()))
-                     .adjusted(-margin, -margin, margin, margin);
+    shaped.Glyphs.setText(s);
+    shaped.Glyphs.setTextFormat(Qt::PlainText);
+    shaped.Glyphs.setPerformanceHint(QStaticText::AggressiveCaching);
+    shaped.Glyphs.prepare(QTransform(), Font);
+    shaped.Ink = InkOf(shaped);
     return Texts.emplace(std::string(text), std::move(shaped)).first->second;
   }
-  const QStaticText& Glyphs(TShapedText& shaped, std::string_view text) {
-    if (!shaped.Glyphs) {
-      QStaticText& st = shaped.Glyphs.emplace(ToQString(text));
-      st.setTextFormat(Qt::PlainText);
-      st.setPerformanceHint(QStaticText::AggressiveCaching);
-      st.prepare(QTransform(), Font);
+
+  // Draws the text onto a scratch image with room on every side for overhangs.
+  QRect InkOf(const TShapedText& shaped) const {
+    if (shaped.Glyphs.text().isEmpty())
+      return {};
+    const int pad = Metrics.height();
+    QImage scratch(shaped.Width + 2 * pad, 3 * pad, QImage::Format_RGB32);
+    scratch.fill(Qt::black);
+    QPainter p(&scratch);
+    p.setFont(Font);
+    p.setPen(Qt::white);
+    p.drawStaticText(QPoint(pad, pad), shaped.Glyphs);
+    p.end();
+    QRect ink;
+    for (int y = 0; y < scratch.height(); ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+      for (int x = 0; x < scratch.width(); ++x)
+        if (row[x] != 0xFF000000u)
+          ink |= QRect(x - pad, y - pad, 1, 1);
     }
-    return *shaped.Glyphs;
+    return ink;
   }
 };
 
@@ -435,12 +454,9 @@ void TCanvas::BeginPaint(const QRegion& clip, const QRegion& erase, TColor backg
   ResetHandle();
   FDC->SetClip(&clip);
   FDC->Batch = true;
-  if (!erase.isEmpty() && FDC->Image()) {
-    const QColor colour = QColor::fromRgb(ColorToQRgb(background));
-    QPainter& p = FDC->Painter();
-    for (const QRect& r : erase)
-      p.fillRect(r, colour);
-  }
+  const QRgb colour = ColorToQRgb(background);
+  for (const QRect& r : erase)
+    FDC->FillPixels(r, colour);
 }
 
 void TCanvas::EndPaint() {
@@ -486,19 +502,16 @@ void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
   if (!dc.Image())
     return;
   TFont::TQtCache& font = FFont->Qt();
-  TShapedText& shaped = font.Shaped(text);
+  const TShapedText& shaped = font.Shaped(text);
   const int left = (dc.TextAlign & TA_RIGHT) ? x - shaped.Width : x;
-  // A text that cannot reach the clip is neither laid out nor drawn.
-  if (dc.Touches(shaped.Ink.translated(left, y))) {
-    QPainter& p = dc.Painter();
-    if (dc.BkMode == OPAQUE)
-      p.fillRect(QRect(left, y, shaped.Width, font.Metrics.height()),
-                 QColor::fromRgb(ColorToQRgb(dc.BkColor)));
-    if (!text.empty()) {
-      dc.UseFont(font.Serial, font.Font);
-      dc.UsePen(ColorToQRgb(FFont->Color()));
-      p.drawStaticText(QPoint(left, y), font.Glyphs(shaped, text));
-    }
+  if (dc.BkMode == OPAQUE)
+    dc.FillPixels(QRect(left, y, shaped.Width, font.Metrics.height()), ColorToQRgb(dc.BkColor));
+  // Glyphs that cannot reach the clip are not drawn at all.
+  if (const QRect ink = shaped.Ink.translated(left, y); dc.Touches(ink)) {
+    QPainter& p = dc.Painter(ink);
+    dc.UseFont(font.Serial, font.Font);
+    dc.UsePen(ColorToQRgb(FFont->Color()));
+    p.drawStaticText(QPoint(left, y), shaped.Glyphs);
   }
   dc.Done();
 }
@@ -522,15 +535,18 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
   TDeviceContext& dc = *FDC;
   if (!dc.Image() || points.empty())
     return;
-  QPolygon poly;
-  poly.reserve(qsizetype(points.size()));
-  for (const TPoint& pt : points)
-    poly << QPoint(pt.X, pt.Y);
-  if (dc.Touches(poly.boundingRect())) {
+  QVarLengthArray<QPoint, 8> poly;
+  QRect box;
+  for (const TPoint& pt : points) {
+    poly.append(QPoint(pt.X, pt.Y));
+    box |= QRect(pt.X, pt.Y, 1, 1);
+  }
+  if (dc.Touches(box)) {
     if (FBrush->Style() == bsSolid) {
+      QPainter& p = dc.Painter(box);
       dc.UseNoPen();
       dc.UseBrush(ColorToQRgb(FBrush->Color()));
-      dc.Painter().drawPolygon(poly);
+      p.drawPolygon(poly.data(), int(poly.size()));
     }
     // The outline, every vertex included.
     const QRgb pen = ColorToQRgb(FPen->Color());
@@ -544,11 +560,13 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
 
 void TCanvas::FillRect(const TRect& rect) {
   TDeviceContext& dc = *FDC;
-  const QRect r(rect.Left, rect.Top, rect.Width(), rect.Height());
   if (!dc.Image() || FBrush->Style() != bsSolid)
     return;
-  if (dc.Touches(r))
-    dc.Painter().fillRect(r, QColor::fromRgb(ColorToQRgb(FBrush->Color())));
+  // Between the edges whichever way round they are: a rectangle turned inside out
+  // (a panel smaller than its bevels) fills the pixels between them all the same.
+  const QRect r(std::min(rect.Left, rect.Right), std::min(rect.Top, rect.Bottom),
+                std::abs(rect.Width()), std::abs(rect.Height()));
+  dc.FillPixels(r, ColorToQRgb(FBrush->Color()));
   dc.Done();
 }
 
