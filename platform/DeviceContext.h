@@ -1,10 +1,10 @@
 // The state behind a canvas's device handle: where it draws, what it may change,
 // and how texts go. Private to the layer.
 //
-// Texts and polygons go through one QPainter, kept open for a whole paint and told
-// a font, pen or brush only when it differs from the one it has. Lines, dots and
-// frames are written straight into the image as spans, each cut once against the
-// visible rectangles (the image and the clip), never tested pixel by pixel.
+// Texts go through one QPainter, kept open for a whole paint and told a font or pen
+// only when it differs from the one it has. Fills, lines, dots and polygons are
+// written straight into the image as spans, each cut once against the visible
+// rectangles (the image and the clip), never tested pixel by pixel.
 #pragma once
 
 #include "Graphics.h"
@@ -18,6 +18,7 @@
 #include <cwchar>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vcl {
@@ -28,6 +29,8 @@ struct TDeviceContext {
   unsigned TextAlign = TA_LEFT | TA_TOP;
   TPoint PenPos;
   std::function<void()> OnDrawn; // tells the control that the image changed
+  // Filled polygons as rows of spans, by their points (see Polygon).
+  std::vector<std::pair<std::vector<QPoint>, std::vector<QRect>>> PolygonFills;
   // While a batch runs (a paint), one painter serves every call; otherwise each call
   // opens and closes its own, so the image is free between calls.
   bool Batch = false;
@@ -91,7 +94,7 @@ struct TDeviceContext {
     }
     // A new painter starts with Qt's defaults.
     FFontSerial = 0;
-    FPenKey = FBrushKey = Unknown;
+    FPenKey = Unknown;
   }
   // After each drawing call.
   void Done() {
@@ -101,7 +104,7 @@ struct TDeviceContext {
       OnDrawn();
   }
 
-  // The painter's font, pen and brush, each set only when it changes (on the painter
+  // The painter's font and pen, each set only when it changes (on the painter
   // that Painter opened). `serial` names the font's description (see TFont), so equal
   // fonts are not compared.
   void UseFont(std::uint64_t serial, const QFont& font) {
@@ -116,19 +119,6 @@ struct TDeviceContext {
       FPenKey = rgb;
     }
   }
-  void UseNoPen() {
-    if (FPenKey != NoPaint) {
-      FPainter->setPen(Qt::NoPen);
-      FPenKey = NoPaint;
-    }
-  }
-  void UseBrush(QRgb rgb) {
-    if (FBrushKey != rgb) {
-      FPainter->setBrush(QColor::fromRgb(rgb));
-      FBrushKey = rgb;
-    }
-  }
-
   // Direct pixel writes: the visible part of `r` in one colour, and the inversion of
   // the pixels of `r` whose (x + y) has the parity of `parity`.
   void FillPixels(const QRect& r, QRgb rgb) {
@@ -158,7 +148,6 @@ struct TDeviceContext {
 
 private:
   static constexpr std::uint64_t Unknown = ~std::uint64_t(0);
-  static constexpr std::uint64_t NoPaint = Unknown - 1;
 
   // Whether two non-empty rectangles share a pixel.
   static bool Meet(const QRect& a, const QRect& b) {
@@ -198,7 +187,6 @@ private:
   uchar* FBits = nullptr;
   std::uint64_t FFontSerial = 0;
   std::uint64_t FPenKey = Unknown;
-  std::uint64_t FBrushKey = Unknown;
 };
 
 } // namespace vcl

@@ -122,6 +122,48 @@ void PlotLine(TDeviceContext& dc, TPoint from, TPoint to, QRgb rgb) {
   dc.FillPixels(Span(start, end), rgb);
 }
 
+// The pixels Qt's aliased fill of a polygon covers, as runs along its rows. Found
+// once by filling it on a scratch image, then kept: a control fills the same few
+// polygons (arrows) in every paint.
+const std::vector<QRect>& PolygonSpans(TDeviceContext& dc, const QVarLengthArray<QPoint, 8>& poly) {
+  auto& kept = dc.PolygonFills;
+  for (auto& [points, spans] : kept)
+    if (points.size() == std::size_t(poly.size()) &&
+        std::equal(points.begin(), points.end(), poly.begin()))
+      return spans;
+  QRect box;
+  for (const QPoint& pt : poly)
+    box |= QRect(pt, QSize(1, 1));
+  box.adjust(-1, -1, 1, 1);
+  QImage scratch(box.size(), QImage::Format_RGB32);
+  scratch.fill(Qt::black);
+  QPainter p(&scratch);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.translate(-box.topLeft());
+  p.drawPolygon(poly.data(), int(poly.size()));
+  p.end();
+  std::vector<QRect> spans;
+  for (int y = 0; y < scratch.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+    for (int x = 0; x < scratch.width();) {
+      if (row[x] == 0xFF000000u) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < scratch.width() && row[x] != 0xFF000000u)
+        ++x;
+      spans.emplace_back(box.left() + start, box.top() + y, x - start, 1);
+    }
+  }
+  if (kept.size() >= 16)
+    kept.erase(kept.begin());
+  kept.emplace_back(std::vector<QPoint>(poly.begin(), poly.end()), std::move(spans));
+  return kept.back().second;
+}
+
 } // namespace
 
 TColor ColorToRGB(TColor color) {
@@ -543,10 +585,9 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
   }
   if (dc.Touches(box)) {
     if (FBrush->Style() == bsSolid) {
-      QPainter& p = dc.Painter(box);
-      dc.UseNoPen();
-      dc.UseBrush(ColorToQRgb(FBrush->Color()));
-      p.drawPolygon(poly.data(), int(poly.size()));
+      const QRgb fill = ColorToQRgb(FBrush->Color());
+      for (const QRect& span : PolygonSpans(dc, poly))
+        dc.FillPixels(span, fill);
     }
     // The outline, every vertex included.
     const QRgb pen = ColorToQRgb(FPen->Color());
