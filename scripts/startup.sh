@@ -31,15 +31,17 @@ for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
 [[ -s $work/display ]] || { echo "startup.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n1 "$work/display")
 export QT_QPA_PLATFORM=xcb
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "startup.sh: no connection to Xvfb" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 
 # run PROGRAM TITLE: prints "milliseconds kilobytes" for one start.
 run() {
   local start end kb
   start=$(date +%s%N)
-  "$1" >/dev/null 2>&1 &
+  "$1" >"$work/output" 2>&1 &
   program_pid=$!
   until xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1; do
-    kill -0 "$program_pid" 2>/dev/null || { echo "startup.sh: $1 exited early" >&2; exit 1; }
+    kill -0 "$program_pid" 2>/dev/null || { echo "startup.sh: $1 exited early:" >&2; cat "$work/output" >&2; exit 1; }
     sleep 0.005
   done
   end=$(date +%s%N)
