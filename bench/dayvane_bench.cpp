@@ -1,71 +1,324 @@
-// Painting cost of the calendar against Qt's own QCalendarWidget at the same size.
-#include "Dayvane.h"
+// What the calendar costs against Qt's own QCalendarWidget, side by side in one run,
+// in CPU time: a full paint, the paint after a selection move, a click until its
+// pixels are on screen, and mouse moves over the grid. The machines are shared, so
+// the figures to read are the ratios printed at the end, not the times.
+//
+// The calendar is the demo's own, loaded from its stored form (Arial 11 px, 136 x 152,
+// the demo's date-hint handlers), showing February 1999: its handler marks the 1st,
+// the 15th and the 21st, so bold dates are drawn. QCalendarWidget shows the same
+// month in the same font at exactly the same size.
+#include "udayvane.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QImage>
+#include <QLayout>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStaticText>
+#include <QTableView>
+#include <QTest>
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
 
 using namespace vcl;
 
 namespace {
 
-std::unique_ptr<TDayvane> MakeCalendar() {
-  auto dv = std::make_unique<TDayvane>(nullptr);
-  TFont font;
-  font.SetName("Arial");
-  font.SetHeight(-11);
-  dv->SetFont(&font);
-  dv->SetShowWeeks(true);
-  dv->HandleNeeded();
-  return dv;
+// ---- The two calendars ----
+
+// The demo's form showing February 1999. Its day-select and date-change handlers
+// write the date into the form's edit box; the click and move cases drop them so
+// that only the calendar repaints, as QCalendarWidget does.
+struct TDemo {
+  std::unique_ptr<TForm1> form;
+  TDayvane* dv = nullptr;
+
+  explicit TDemo(bool calendarOnly = false) {
+    static const bool registered = (RegisterDemoForm(), true);
+    (void)registered;
+    form = std::make_unique<TForm1>(nullptr);
+    dv = form->Dayvane1;
+    dv->SetYear(1999);
+    dv->SetMonth(2);
+    dv->SetDay(11);
+    if (calendarOnly) {
+      dv->SetOnDaySelect({});
+      dv->SetOnDateChange({});
+    }
+    dv->HandleNeeded();
+    for (int warm = 0; warm < 3; ++warm)
+      dv->Repaint();
+  }
+  // Shows the form and waits until the calendar's window is on screen.
+  void Show() {
+    form->Show();
+    if (!QTest::qWaitForWindowExposed(dv->Handle()))
+      std::fprintf(stderr, "the demo's window was not exposed\n");
+  }
+};
+
+// Qt's calendar in the calendar's font, February 1999, Sunday first, no week
+// numbers, at exactly the calendar's size (its layout would widen it otherwise).
+std::unique_ptr<QCalendarWidget> MakeQtCalendar(const TDayvane& dv) {
+  auto calendar = std::make_unique<QCalendarWidget>();
+  calendar->setFont(dv.Font()->ToQFont());
+  calendar->setFirstDayOfWeek(Qt::Sunday);
+  calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  calendar->setSelectedDate(QDate(1999, 2, 11));
+  calendar->setCurrentPage(1999, 2);
+  calendar->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+  calendar->setMinimumSize(0, 0);
+  calendar->resize(dv.Width(), dv.Height());
+  calendar->ensurePolished();
+  if (calendar->size() != QSize(dv.Width(), dv.Height()))
+    std::fprintf(stderr, "QCalendarWidget is %dx%d, not %dx%d\n", calendar->width(),
+                 calendar->height(), dv.Width(), dv.Height());
+  return calendar;
 }
 
-void BM_DayvaneFullPaint(benchmark::State& state) {
-  auto dv = MakeCalendar();
+} // namespace
+
+// The calendar's grid geometry, through the friend the tests use.
+struct TDayvaneAccess {
+  TDayvane& d;
+  // The center of the cell showing `date` in the grid of the shown month.
+  QPoint CellCenter(TDateTime date) const {
+    const dayvane::TGridCell cell = d.DateToCell(date);
+    const TRect r = d.CellRect(cell.Col == 0 ? 7 : cell.Col, cell.Row);
+    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  }
+};
+
+namespace {
+
+QPoint DayPoint(TDayvane& dv, int day) {
+  return TDayvaneAccess{dv}.CellCenter(EncodeDate(1999, 2, Word(day)));
+}
+
+// ---- Full paint ----
+
+// (Not inlined: a profiler can collect this alone, after the warm-up.)
+[[gnu::noinline]] void FullPaint(TDayvane& dv) {
+  dv.Repaint();
+  benchmark::DoNotOptimize(dv.Image().constBits()); // (and no tail call)
+}
+
+void BM_FullPaint_Dayvane(benchmark::State& state) {
+  TDemo demo;
   for (auto _ : state) {
-    dv->Repaint();
-    benchmark::DoNotOptimize(dv->Image().constBits());
+    FullPaint(*demo.dv);
+    benchmark::DoNotOptimize(demo.dv->Image().constBits());
   }
 }
-BENCHMARK(BM_DayvaneFullPaint);
+BENCHMARK(BM_FullPaint_Dayvane);
 
-void BM_DayvaneMonthViewPaint(benchmark::State& state) {
-  auto dv = MakeCalendar();
-  dv->SetDayMode(false);
+void BM_FullPaint_QCalendarWidget(benchmark::State& state) {
+  TDemo demo;
+  auto calendar = MakeQtCalendar(*demo.dv);
+  QImage image(calendar->size(), QImage::Format_RGB32);
+  calendar->render(&image);
   for (auto _ : state) {
-    dv->Repaint();
-    benchmark::DoNotOptimize(dv->Image().constBits());
-  }
-}
-BENCHMARK(BM_DayvaneMonthViewPaint);
-
-// What a selection move within the month costs: two cells invalidated, one paint.
-void BM_DayvaneTwoCellPaint(benchmark::State& state) {
-  auto dv = MakeCalendar();
-  dv->Repaint();
-  const TRect a{20, 40, 40, 56}, b{60, 56, 80, 72};
-  for (auto _ : state) {
-    dv->InvalidateRect(&a, true);
-    dv->InvalidateRect(&b, true);
-    dv->Update();
-    benchmark::DoNotOptimize(dv->Image().constBits());
-  }
-}
-BENCHMARK(BM_DayvaneTwoCellPaint);
-
-void BM_QCalendarWidgetRender(benchmark::State& state) {
-  auto dv = MakeCalendar();
-  QCalendarWidget calendar;
-  calendar.resize(dv->Width(), dv->Height());
-  QImage image(calendar.size(), QImage::Format_RGB32);
-  for (auto _ : state) {
-    calendar.render(&image);
+    calendar->render(&image);
     benchmark::DoNotOptimize(image.constBits());
   }
 }
-BENCHMARK(BM_QCalendarWidgetRender);
+BENCHMARK(BM_FullPaint_QCalendarWidget);
+
+// The texts of the day view (caption, 7 day names, 42 day numbers) at their places,
+// in the calendar's font: what any paint of it must at least draw.
+struct TTexts {
+  std::vector<QString> texts;
+  std::vector<QPoint> baselines;
+  QFont font;
+  int ascent = 0;
+  explicit TTexts(const TDayvane& dv) : font(dv.Font()->ToQFont()) {
+    const QFontMetrics fm(font);
+    ascent = fm.ascent();
+    const int cw = fm.horizontalAdvance("99") + 6, ch = fm.height() + 4;
+    auto add = [&](const QString& s, int right, int top) {
+      texts.push_back(s);
+      baselines.emplace_back(right - fm.horizontalAdvance(s), top + ascent);
+    };
+    add("feb 1999", (dv.Width() + fm.horizontalAdvance("feb 1999")) / 2, 0);
+    const char* names[] = {" zo", " ma", " di", " wo", " do", " vr", " za"};
+    for (int col = 1; col <= 7; ++col)
+      add(names[col - 1], col * cw, 16);
+    for (int col = 1; col <= 7; ++col)
+      for (int row = 1; row <= 6; ++row)
+        add(QString::number((row * 7 + col - 8 + 31) % 31 + 1), col * cw, row * ch + 16);
+  }
+};
+
+void BM_FullPaint_TextFloor(benchmark::State& state) {
+  TDemo demo;
+  const TTexts t(*demo.dv);
+  QImage image(demo.dv->Width(), demo.dv->Height(), QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter p(&image);
+    p.fillRect(image.rect(), Qt::lightGray);
+    p.setFont(t.font);
+    for (std::size_t i = 0; i < t.texts.size(); ++i)
+      p.drawText(t.baselines[i], t.texts[i]);
+    p.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_FullPaint_TextFloor);
+
+void BM_FullPaint_PreShapedFloor(benchmark::State& state) {
+  TDemo demo;
+  const TTexts t(*demo.dv);
+  std::vector<QStaticText> shaped;
+  for (const QString& s : t.texts) {
+    shaped.emplace_back(s);
+    shaped.back().setTextFormat(Qt::PlainText);
+    shaped.back().prepare(QTransform(), t.font);
+  }
+  QImage image(demo.dv->Width(), demo.dv->Height(), QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter p(&image);
+    p.fillRect(image.rect(), Qt::lightGray);
+    p.setFont(t.font);
+    for (std::size_t i = 0; i < shaped.size(); ++i)
+      p.drawStaticText(t.baselines[i] - QPoint(0, t.ascent), shaped[i]);
+    p.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_FullPaint_PreShapedFloor);
+
+void BM_FullPaint_DayvaneMonthView(benchmark::State& state) {
+  TDemo demo;
+  demo.dv->SetDayMode(false);
+  for (auto _ : state) {
+    demo.dv->Repaint();
+    benchmark::DoNotOptimize(demo.dv->Image().constBits());
+  }
+}
+BENCHMARK(BM_FullPaint_DayvaneMonthView);
+
+// ---- A selection move: two cells ----
+
+[[gnu::noinline]] void PaintInvalid(TDayvane& dv) {
+  dv.Update();
+  benchmark::DoNotOptimize(dv.Image().constBits());
+}
+
+// The selection moves between the 16th and the 18th through the mouse hooks; each
+// move invalidates the old and the new cell, so the invalid region is always those two.
+void SelectionMoves(benchmark::State& state, bool paint) {
+  TDemo demo(true);
+  TDayvane& dv = *demo.dv;
+  TControl& hooks = dv; // what the dispatcher calls
+  const QPoint days[] = {DayPoint(dv, 16), DayPoint(dv, 18)};
+  int i = 0;
+  for (auto _ : state) {
+    const QPoint p = days[i++ % 2];
+    hooks.MouseDown(mbLeft, TShiftState(unsigned(ssLeft)), p.x(), p.y());
+    hooks.MouseUp(mbLeft, TShiftState(), p.x(), p.y());
+    if (paint)
+      PaintInvalid(dv);
+    benchmark::DoNotOptimize(dv.Image().constBits());
+  }
+}
+// The paint itself is the difference of these two.
+void BM_TwoCell_SelectAndPaint(benchmark::State& state) {
+  SelectionMoves(state, true);
+}
+BENCHMARK(BM_TwoCell_SelectAndPaint);
+void BM_TwoCell_SelectOnly(benchmark::State& state) {
+  SelectionMoves(state, false);
+}
+BENCHMARK(BM_TwoCell_SelectOnly);
+
+// ---- A click until its pixels are on screen ----
+
+// Press and release through Qt's event delivery, then the window's update request
+// (the paint and the flush to the screen's backing store).
+void ClickAndShow(QWidget* widget, QPoint p) {
+  QTest::mouseClick(widget, Qt::LeftButton, {}, p);
+  QCoreApplication::sendPostedEvents();
+}
+
+// Counts the day selections a click makes.
+struct TSelections {
+  std::int64_t count = 0;
+  void DaySelect(TObject*) { ++count; }
+};
+
+void BM_Click_Dayvane(benchmark::State& state) {
+  TDemo demo(true);
+  demo.Show();
+  TSelections selections;
+  demo.dv->SetOnDaySelect(TNotifyEvent(&selections, &TSelections::DaySelect));
+  QWidget* w = demo.dv->Handle();
+  const QPoint days[] = {DayPoint(*demo.dv, 16), DayPoint(*demo.dv, 18)};
+  int i = 0;
+  for (int warm = 0; warm < 4; ++warm)
+    ClickAndShow(w, days[i++ % 2]);
+  selections.count = 0;
+  for (auto _ : state)
+    ClickAndShow(w, days[i++ % 2]);
+  if (selections.count != state.iterations())
+    state.SkipWithError("a click did not select its day");
+}
+BENCHMARK(BM_Click_Dayvane);
+
+void BM_Click_QCalendarWidget(benchmark::State& state) {
+  TDemo demo;
+  auto calendar = MakeQtCalendar(*demo.dv);
+  calendar->show();
+  if (!QTest::qWaitForWindowExposed(calendar.get()))
+    state.SkipWithError("QCalendarWidget was not exposed");
+  auto* view = calendar->findChild<QTableView*>();
+  // Rows 3 and 4 hold days of the shown month whatever the first weekday.
+  const QPoint cells[] = {view->visualRect(view->model()->index(3, 2)).center(),
+                          view->visualRect(view->model()->index(4, 4)).center()};
+  QWidget* viewport = view->viewport();
+  int i = 0;
+  for (int warm = 0; warm < 4; ++warm)
+    ClickAndShow(viewport, cells[i++ % 2]);
+  std::int64_t selections = 0;
+  QObject::connect(calendar.get(), &QCalendarWidget::selectionChanged, [&] { ++selections; });
+  for (auto _ : state)
+    ClickAndShow(viewport, cells[i++ % 2]);
+  if (selections != state.iterations())
+    state.SkipWithError("a click did not select its day");
+}
+BENCHMARK(BM_Click_QCalendarWidget);
+
+// ---- Mouse moves over the grid, with the demo's date-hint handler ----
+
+void Moves(benchmark::State& state, QPoint a, QPoint b, TDemo& demo) {
+  QWidget* w = demo.dv->Handle();
+  const QPoint points[] = {a, b};
+  int i = 0;
+  for (auto _ : state) {
+    const QPoint p = points[i++ % 2];
+    QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QCoreApplication::sendPostedEvents();
+  }
+}
+
+void BM_MouseMove_Dayvane_CellToCell(benchmark::State& state) {
+  TDemo demo(true);
+  demo.Show();
+  Moves(state, DayPoint(*demo.dv, 15), DayPoint(*demo.dv, 16), demo);
+}
+BENCHMARK(BM_MouseMove_Dayvane_CellToCell);
+
+void BM_MouseMove_Dayvane_WithinCell(benchmark::State& state) {
+  TDemo demo(true);
+  demo.Show();
+  const QPoint p = DayPoint(*demo.dv, 15);
+  Moves(state, p, p + QPoint(1, 1), demo);
+}
+BENCHMARK(BM_MouseMove_Dayvane_WithinCell);
 
 void BM_WeekNumbersOfAYear(benchmark::State& state) {
   for (auto _ : state)
@@ -74,13 +327,75 @@ void BM_WeekNumbersOfAYear(benchmark::State& state) {
 }
 BENCHMARK(BM_WeekNumbersOfAYear);
 
+// ---- Ratios against their targets ----
+
+// Keeps each case's CPU time per iteration (the median when repeated).
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred)
+        continue;
+      const std::string name = r.run_name.function_name;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (median || (r.run_type == Run::RT_Iteration && !FMedian.count(name)))
+        FCpu[name] = r.GetAdjustedCPUTime();
+      if (median)
+        FMedian[name] = true;
+    }
+  }
+
+  void PrintRatios() const {
+    std::printf("\nRatios (CPU time):\n");
+    Ratio("QCalendarWidget render / full paint", "BM_FullPaint_QCalendarWidget",
+          "BM_FullPaint_Dayvane", ">=", 20);
+    Ratio("full paint / pre-shaped text floor", "BM_FullPaint_Dayvane",
+          "BM_FullPaint_PreShapedFloor", "<=", 1.5);
+    Ratio("full paint / text floor", "BM_FullPaint_Dayvane", "BM_FullPaint_TextFloor", "", 0);
+    if (Has("BM_TwoCell_SelectAndPaint") && Has("BM_TwoCell_SelectOnly") &&
+        Has("BM_FullPaint_Dayvane")) {
+      const double paint = Cpu("BM_TwoCell_SelectAndPaint") - Cpu("BM_TwoCell_SelectOnly");
+      Print("two-cell paint / full paint", paint / Cpu("BM_FullPaint_Dayvane"), "<=", 0.25);
+    }
+    Ratio("QCalendarWidget click / click", "BM_Click_QCalendarWidget", "BM_Click_Dayvane", ">=", 4);
+    Ratio("move within a cell / full paint", "BM_MouseMove_Dayvane_WithinCell",
+          "BM_FullPaint_Dayvane", "<", 0.1);
+    Ratio("move cell to cell / full paint", "BM_MouseMove_Dayvane_CellToCell",
+          "BM_FullPaint_Dayvane", "", 0);
+  }
+
+private:
+  bool Has(const std::string& name) const { return FCpu.count(name) != 0; }
+  double Cpu(const std::string& name) const { return FCpu.at(name); }
+  void Ratio(const char* what, const std::string& a, const std::string& b, const char* op,
+             double target) const {
+    if (Has(a) && Has(b))
+      Print(what, Cpu(a) / Cpu(b), op, target);
+  }
+  static void Print(const char* what, double value, const std::string& op, double target) {
+    if (op.empty()) {
+      std::printf("  %-40s %7.2f\n", what, value);
+      return;
+    }
+    const bool met = op == ">=" ? value >= target : op == "<=" ? value <= target : value < target;
+    std::printf("  %-40s %7.2f  target %s %g  %s\n", what, value, op.c_str(), target,
+                met ? "met" : "MISSED");
+  }
+
+  std::map<std::string, double> FCpu;
+  std::map<std::string, bool> FMedian;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
   benchmark::Shutdown();
   return 0;
 }

@@ -3,7 +3,6 @@
 #include "Forms.h"
 #include "WindowBridge.h"
 
-#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
@@ -426,22 +425,13 @@ void TCustomControl::Update() {
   const QRegion erase = FErase & region;
   FInvalid = QRegion();
   FErase = QRegion();
-  if (!erase.isEmpty()) {
-    QPainter p(&FImage);
-    p.setClipRegion(erase);
-    p.fillRect(FImage.rect(), QColor::fromRgb(ColorToQRgb(Color())));
-  }
   FPainting = true;
-  FCanvas->ResetHandle();
-  FCanvas->SetClip(&region);
-  FCanvas->SetBatch(true);
+  FCanvas->BeginPaint(region, erase, Color());
   struct Restore {
     TCustomControl* self;
     ~Restore() {
       // Drawing after the paint gets a handle of its own.
-      self->FCanvas->SetBatch(false);
-      self->FCanvas->SetClip(nullptr);
-      self->FCanvas->ResetHandle();
+      self->FCanvas->EndPaint();
       self->FPainting = false;
     }
   } restore{this};

@@ -1,5 +1,10 @@
-// The state behind a canvas's device handle: where it draws and how texts go.
-// Private to the layer.
+// The state behind a canvas's device handle: where it draws, what it may change,
+// and how texts go. Private to the layer.
+//
+// Texts go through one QPainter, kept open for a whole paint and told a font or pen
+// only when it differs from the one it has. Fills, lines, dots and polygons are
+// written straight into the image as spans, each cut once against the visible
+// rectangles (the image and the clip), never tested pixel by pixel.
 #pragma once
 
 #include "Graphics.h"
@@ -8,40 +13,88 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <algorithm>
+#include <cstdint>
+#include <cwchar>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace vcl {
 
 struct TDeviceContext {
-  QImage* Image = nullptr;
-  std::optional<QRegion> Clip;
   int BkMode = OPAQUE;
   TColor BkColor = clWhite;
   unsigned TextAlign = TA_LEFT | TA_TOP;
   TPoint PenPos;
   std::function<void()> OnDrawn; // tells the control that the image changed
+  // Filled polygons as rows of spans, by their points (see Polygon).
+  std::vector<std::pair<std::vector<QPoint>, std::vector<QRect>>> PolygonFills;
   // While a batch runs (a paint), one painter serves every call; otherwise each call
   // opens and closes its own, so the image is free between calls.
   bool Batch = false;
 
-  // The painter on the image, clipped, without anti-aliasing.
-  QPainter& Painter() {
+  QImage* Image() const { return FImage; }
+  void SetImage(QImage* image) {
+    ClosePainter();
+    FImage = image;
+    UpdateVisible();
+  }
+  const std::optional<QRegion>& Clip() const { return FClip; }
+  void SetClip(const QRegion* clip) {
+    ClosePainter();
+    FClip = clip ? std::optional<QRegion>(*clip) : std::nullopt;
+    UpdateVisible();
+  }
+
+  // Whether drawing inside `box` can change a pixel at all.
+  bool Touches(const QRect& box) const {
+    if (box.isEmpty() || !Meet(box, FVisibleBox))
+      return false;
+    for (const QRect& v : FVisible)
+      if (Meet(box, v))
+        return true;
+    return false;
+  }
+  // Calls f(part) for each part of `r` that the image and the clip leave visible.
+  template <class F> void ForVisible(const QRect& r, F&& f) const {
+    if (!r.intersects(FVisibleBox))
+      return;
+    for (const QRect& v : FVisible)
+      if (const QRect part = r & v; !part.isEmpty())
+        f(part);
+  }
+
+  // The painter on the image, without anti-aliasing, for drawing that stays inside
+  // `box`. It is clipped only once something reaches past a visible rectangle: Qt's
+  // clipping to a region costs more than the drawing inside it.
+  QPainter& Painter(const QRect& box) {
     if (!FPainter) {
-      FPainter.emplace(Image);
+      FPainter.emplace(FImage);
       FPainter->setRenderHint(QPainter::Antialiasing, false);
       FPainter->setRenderHint(QPainter::TextAntialiasing, false);
-      if (Clip)
-        FPainter->setClipRegion(*Clip);
+      // The painter has made the image's pixels its own; direct writes go to the same.
+      FBits = FImage->bits();
+    }
+    if (FClip && !FPainterClipped &&
+        std::none_of(FVisible.begin(), FVisible.end(),
+                     [&](const QRect& v) { return v.contains(box); })) {
+      FPainter->setClipRegion(*FClip);
+      FPainterClipped = true;
     }
     return *FPainter;
   }
-  // Ends the painter before pixels are written directly (or the target changes).
   void ClosePainter() {
     if (FPainter) {
       FPainter->end();
       FPainter.reset();
+      FBits = nullptr;
+      FPainterClipped = false;
     }
+    // A new painter starts with Qt's defaults.
+    FFontSerial = 0;
+    FPenKey = Unknown;
   }
   // After each drawing call.
   void Done() {
@@ -51,24 +104,89 @@ struct TDeviceContext {
       OnDrawn();
   }
 
-  bool Visible(int x, int y) const {
-    return Image && x >= 0 && y >= 0 && x < Image->width() && y < Image->height() &&
-           (!Clip || Clip->contains(QPoint(x, y)));
-  }
-  // Direct pixel access: call ClosePainter() first.
-  void SetPixel(int x, int y, QRgb rgb) {
-    if (Visible(x, y))
-      reinterpret_cast<QRgb*>(Image->scanLine(y))[x] = rgb;
-  }
-  void InvertPixel(int x, int y) {
-    if (Visible(x, y)) {
-      QRgb& p = reinterpret_cast<QRgb*>(Image->scanLine(y))[x];
-      p = 0xFF000000u | (~p & 0x00FFFFFFu);
+  // The painter's font and pen, each set only when it changes (on the painter
+  // that Painter opened). `serial` names the font's description (see TFont), so equal
+  // fonts are not compared.
+  void UseFont(std::uint64_t serial, const QFont& font) {
+    if (serial != FFontSerial) {
+      FPainter->setFont(font);
+      FFontSerial = serial;
     }
+  }
+  void UsePen(QRgb rgb) {
+    if (FPenKey != rgb) {
+      FPainter->setPen(QColor::fromRgb(rgb));
+      FPenKey = rgb;
+    }
+  }
+  // Direct pixel writes: the visible part of `r` in one colour, and the inversion of
+  // the pixels of `r` whose (x + y) has the parity of `parity`.
+  void FillPixels(const QRect& r, QRgb rgb) {
+    ForVisible(r, [&, bits = Bits()](const QRect& part) {
+      const qsizetype stride = FImage->bytesPerLine() / qsizetype(sizeof(QRgb));
+      QRgb* p = Row(bits, part.top()) + part.left();
+      if (part.width() == 1) { // a column
+        for (int n = part.height(); n > 0; --n, p += stride)
+          *p = rgb;
+        return;
+      }
+      // (The C library's wide fill is vectorised; wchar_t is a 32-bit unit here.)
+      static_assert(sizeof(wchar_t) == sizeof(QRgb));
+      for (int n = part.height(); n > 0; --n, p += stride)
+        std::wmemset(reinterpret_cast<wchar_t*>(p), wchar_t(rgb), std::size_t(part.width()));
+    });
+  }
+  void InvertDots(const QRect& r, int parity) {
+    ForVisible(r, [&, bits = Bits()](const QRect& part) {
+      for (int y = part.top(); y <= part.bottom(); ++y) {
+        QRgb* row = Row(bits, y);
+        for (int x = part.left() + ((part.left() + y + parity) & 1); x <= part.right(); x += 2)
+          row[x] = 0xFF000000u | (~row[x] & 0x00FFFFFFu);
+      }
+    });
   }
 
 private:
+  static constexpr std::uint64_t Unknown = ~std::uint64_t(0);
+
+  // Whether two non-empty rectangles share a pixel.
+  static bool Meet(const QRect& a, const QRect& b) {
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() &&
+           b.top() <= a.bottom();
+  }
+  void UpdateVisible() {
+    FVisible.clear();
+    if (!FImage)
+      return;
+    const QRect all = FImage->rect();
+    if (!FClip)
+      FVisible.push_back(all);
+    else
+      for (const QRect& r : *FClip)
+        if (const QRect part = r & all; !part.isEmpty())
+          FVisible.push_back(part);
+    FVisibleBox = {};
+    for (const QRect& r : FVisible)
+      FVisibleBox |= r;
+  }
+  uchar* Bits() {
+    if (!FImage)
+      return nullptr;
+    return FBits ? FBits : FImage->bits(); // (no painter: nothing else writes)
+  }
+  QRgb* Row(uchar* bits, int y) const {
+    return reinterpret_cast<QRgb*>(bits + qsizetype(y) * FImage->bytesPerLine());
+  }
+
+  QImage* FImage = nullptr;
+  std::optional<QRegion> FClip;
+  std::vector<QRect> FVisible; // the image and the clip, as disjoint rectangles
+  QRect FVisibleBox;
   std::optional<QPainter> FPainter;
+  bool FPainterClipped = false;
+  uchar* FBits = nullptr;
+  std::uint64_t FFontSerial = 0;
+  std::uint64_t FPenKey = Unknown;
 };
 
 } // namespace vcl

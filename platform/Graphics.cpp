@@ -7,9 +7,14 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <QStaticText>
+#include <QVarLengthArray>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace vcl {
 
@@ -70,15 +75,29 @@ QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// Draws the line from `from` to `to` without its end pixel (Bresenham).
+// The pixels from a to b, both included. (QRect::normalized would leave out the ends.)
+QRect Span(QPoint a, QPoint b) {
+  return {QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+          QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))};
+}
+
+// Draws the line from `from` to `to` without its end pixel (Bresenham), as the
+// horizontal and vertical runs it is made of.
 void PlotLine(TDeviceContext& dc, TPoint from, TPoint to, QRgb rgb) {
-  dc.ClosePainter();
+  if (from == to || !dc.Touches(Span({from.X, from.Y}, {to.X, to.Y})))
+    return;
+  if (from.X == to.X || from.Y == to.Y) { // one run: all but the end pixel
+    const int sx = to.X > from.X ? 1 : to.X < from.X ? -1 : 0;
+    const int sy = to.Y > from.Y ? 1 : to.Y < from.Y ? -1 : 0;
+    dc.FillPixels(Span({from.X, from.Y}, {to.X - sx, to.Y - sy}), rgb);
+    return;
+  }
   int x = from.X, y = from.Y;
   const int dx = std::abs(to.X - x), sx = x < to.X ? 1 : -1;
   const int dy = -std::abs(to.Y - y), sy = y < to.Y ? 1 : -1;
   int err = dx + dy;
-  while (x != to.X || y != to.Y) {
-    dc.SetPixel(x, y, rgb);
+  QPoint start(x, y), end(x, y);
+  while (true) {
     const int e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
@@ -88,7 +107,61 @@ void PlotLine(TDeviceContext& dc, TPoint from, TPoint to, QRgb rgb) {
       err += dx;
       y += sy;
     }
+    if (x == to.X && y == to.Y)
+      break;
+    // A run goes on while the line keeps to its row (or its column).
+    const bool sameRow = y == end.y(), sameColumn = x == end.x();
+    const bool continues =
+        start == end ? sameRow || sameColumn : (start.y() == end.y() ? sameRow : sameColumn);
+    if (!continues) {
+      dc.FillPixels(Span(start, end), rgb);
+      start = QPoint(x, y);
+    }
+    end = QPoint(x, y);
   }
+  dc.FillPixels(Span(start, end), rgb);
+}
+
+// The pixels Qt's aliased fill of a polygon covers, as runs along its rows. Found
+// once by filling it on a scratch image, then kept: a control fills the same few
+// polygons (arrows) in every paint.
+const std::vector<QRect>& PolygonSpans(TDeviceContext& dc, const QVarLengthArray<QPoint, 8>& poly) {
+  auto& kept = dc.PolygonFills;
+  for (auto& [points, spans] : kept)
+    if (points.size() == std::size_t(poly.size()) &&
+        std::equal(points.begin(), points.end(), poly.begin()))
+      return spans;
+  QRect box;
+  for (const QPoint& pt : poly)
+    box |= QRect(pt, QSize(1, 1));
+  box.adjust(-1, -1, 1, 1);
+  QImage scratch(box.size(), QImage::Format_RGB32);
+  scratch.fill(Qt::black);
+  QPainter p(&scratch);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.translate(-box.topLeft());
+  p.drawPolygon(poly.data(), int(poly.size()));
+  p.end();
+  std::vector<QRect> spans;
+  for (int y = 0; y < scratch.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+    for (int x = 0; x < scratch.width();) {
+      if (row[x] == 0xFF000000u) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < scratch.width() && row[x] != 0xFF000000u)
+        ++x;
+      spans.emplace_back(box.left() + start, box.top() + y, x - start, 1);
+    }
+  }
+  if (kept.size() >= 16)
+    kept.erase(kept.begin());
+  kept.emplace_back(std::vector<QPoint>(poly.begin(), poly.end()), std::move(spans));
+  return kept.back().second;
 }
 
 } // namespace
@@ -193,23 +266,91 @@ void TFont::Assign(const TPersistent& source) {
   SetPitch(font->FPitch);
 }
 
+namespace {
+
+// A text laid out once in one font: its advance, its glyphs, and the pixels their
+// ink covers (from the top-left corner of the text), found by drawing it once.
+struct TShapedText {
+  int Width = 0;
+  QStaticText Glyphs;
+  QRect Ink;
+};
+
+struct TStringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
+// Texts kept per font and style: a calendar draws a few dozen again and again.
+constexpr std::size_t MaxShapedTexts = 256;
+
+} // namespace
+
 struct TFont::TQtCache {
   QFont Font;
   QFontMetrics Metrics;
+  // Tells painters apart from another description's font without comparing fonts.
+  std::uint64_t Serial;
+  std::unordered_map<std::string, TShapedText, TStringHash, std::equal_to<>> Texts;
+
+  explicit TQtCache(const QFont& font) : Font(font), Metrics(font), Serial(NextSerial()) {}
+  static std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+  }
+
+  TShapedText& Shaped(std::string_view text) {
+    if (auto it = Texts.find(text); it != Texts.end())
+      return it->second;
+    if (Texts.size() >= MaxShapedTexts)
+      Texts.clear();
+    TShapedText shaped;
+    const QString s = ToQString(text);
+    shaped.Width = Metrics.horizontalAdvance(s);
+    shaped.Glyphs.setText(s);
+    shaped.Glyphs.setTextFormat(Qt::PlainText);
+    shaped.Glyphs.setPerformanceHint(QStaticText::AggressiveCaching);
+    shaped.Glyphs.prepare(QTransform(), Font);
+    shaped.Ink = InkOf(shaped);
+    return Texts.emplace(std::string(text), std::move(shaped)).first->second;
+  }
+
+  // Draws the text onto a scratch image with room on every side for overhangs.
+  QRect InkOf(const TShapedText& shaped) const {
+    if (shaped.Glyphs.text().isEmpty())
+      return {};
+    const int pad = Metrics.height();
+    QImage scratch(shaped.Width + 2 * pad, 3 * pad, QImage::Format_RGB32);
+    scratch.fill(Qt::black);
+    QPainter p(&scratch);
+    p.setFont(Font);
+    p.setPen(Qt::white);
+    p.drawStaticText(QPoint(pad, pad), shaped.Glyphs);
+    p.end();
+    QRect ink;
+    for (int y = 0; y < scratch.height(); ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+      for (int x = 0; x < scratch.width(); ++x)
+        if (row[x] != 0xFF000000u)
+          ink |= QRect(x - pad, y - pad, 1, 1);
+    }
+    return ink;
+  }
 };
 
+TFont::TQtCache& TFont::Qt() const {
+  auto& cache = FCache[std::size_t(std::uint64_t(FStyle))];
+  if (!cache)
+    cache = std::make_shared<TQtCache>(ToQFont());
+  return *cache;
+}
+
 const QFont& TFont::QtFont() const {
-  Metrics();
-  return FCache[std::size_t(std::uint64_t(FStyle))]->Font;
+  return Qt().Font;
 }
 
 const QFontMetrics& TFont::Metrics() const {
-  auto& cache = FCache[std::size_t(std::uint64_t(FStyle))];
-  if (!cache) {
-    QFont f = ToQFont();
-    cache = std::make_shared<TQtCache>(TQtCache{f, QFontMetrics(f)});
-  }
-  return cache->Metrics;
+  return Qt().Metrics;
 }
 
 void TFont::Changed(bool shape) {
@@ -351,14 +492,28 @@ void TCanvas::ResetHandle() {
   FBrushPending = true;
 }
 
+void TCanvas::BeginPaint(const QRegion& clip, const QRegion& erase, TColor background) {
+  ResetHandle();
+  FDC->SetClip(&clip);
+  FDC->Batch = true;
+  const QRgb colour = ColorToQRgb(background);
+  for (const QRect& r : erase)
+    FDC->FillPixels(r, colour);
+}
+
+void TCanvas::EndPaint() {
+  SetBatch(false);
+  SetClip(nullptr);
+  ResetHandle();
+}
+
 HDC TCanvas::Handle() {
   ApplyBrush();
   return FDC.get();
 }
 
 void TCanvas::SetTarget(QImage* image) {
-  FDC->ClosePainter();
-  FDC->Image = image;
+  FDC->SetImage(image);
 }
 
 void TCanvas::SetBatch(bool on) {
@@ -368,8 +523,7 @@ void TCanvas::SetBatch(bool on) {
 }
 
 void TCanvas::SetClip(const QRegion* clip) {
-  FDC->ClosePainter();
-  FDC->Clip = clip ? std::optional<QRegion>(*clip) : std::nullopt;
+  FDC->SetClip(clip);
 }
 
 void TCanvas::SetOnDrawn(std::function<void()> handler) {
@@ -377,7 +531,7 @@ void TCanvas::SetOnDrawn(std::function<void()> handler) {
 }
 
 Integer TCanvas::TextWidth(std::string_view text) const {
-  return FFont->Metrics().horizontalAdvance(ToQString(text));
+  return FFont->Qt().Shaped(text).Width;
 }
 
 Integer TCanvas::TextHeight(std::string_view) const {
@@ -387,19 +541,20 @@ Integer TCanvas::TextHeight(std::string_view) const {
 void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
   ApplyBrush();
   TDeviceContext& dc = *FDC;
-  if (!dc.Image)
+  if (!dc.Image())
     return;
-  const QFont& font = FFont->QtFont();
-  const QFontMetrics& fm = FFont->Metrics();
-  const QString s = ToQString(text);
-  const int w = fm.horizontalAdvance(s);
-  const int left = (dc.TextAlign & TA_RIGHT) ? x - w : x;
-  QPainter& p = dc.Painter();
+  TFont::TQtCache& font = FFont->Qt();
+  const TShapedText& shaped = font.Shaped(text);
+  const int left = (dc.TextAlign & TA_RIGHT) ? x - shaped.Width : x;
   if (dc.BkMode == OPAQUE)
-    p.fillRect(QRect(left, y, w, fm.height()), QColor::fromRgb(ColorToQRgb(dc.BkColor)));
-  p.setFont(font);
-  p.setPen(QColor::fromRgb(ColorToQRgb(FFont->Color())));
-  p.drawText(QPoint(left, y + fm.ascent()), s);
+    dc.FillPixels(QRect(left, y, shaped.Width, font.Metrics.height()), ColorToQRgb(dc.BkColor));
+  // Glyphs that cannot reach the clip are not drawn at all.
+  if (const QRect ink = shaped.Ink.translated(left, y); dc.Touches(ink)) {
+    QPainter& p = dc.Painter(ink);
+    dc.UseFont(font.Serial, font.Font);
+    dc.UsePen(ColorToQRgb(FFont->Color()));
+    p.drawStaticText(QPoint(left, y), shaped.Glyphs);
+  }
   dc.Done();
 }
 
@@ -420,32 +575,39 @@ TPoint TCanvas::PenPos() const {
 void TCanvas::Polygon(std::span<const TPoint> points) {
   ApplyBrush();
   TDeviceContext& dc = *FDC;
-  if (!dc.Image || points.empty())
+  if (!dc.Image() || points.empty())
     return;
-  if (FBrush->Style() == bsSolid) {
-    QPolygon poly;
-    for (const TPoint& pt : points)
-      poly << QPoint(pt.X, pt.Y);
-    QPainter& p = dc.Painter();
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgb(ColorToQRgb(FBrush->Color())));
-    p.drawPolygon(poly);
+  QVarLengthArray<QPoint, 8> poly;
+  QRect box;
+  for (const TPoint& pt : points) {
+    poly.append(QPoint(pt.X, pt.Y));
+    box |= QRect(pt.X, pt.Y, 1, 1);
   }
-  // The outline, every vertex included.
-  const QRgb pen = ColorToQRgb(FPen->Color());
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    PlotLine(dc, points[i], points[(i + 1) % points.size()], pen);
-    dc.SetPixel(points[i].X, points[i].Y, pen);
+  if (dc.Touches(box)) {
+    if (FBrush->Style() == bsSolid) {
+      const QRgb fill = ColorToQRgb(FBrush->Color());
+      for (const QRect& span : PolygonSpans(dc, poly))
+        dc.FillPixels(span, fill);
+    }
+    // The outline, every vertex included.
+    const QRgb pen = ColorToQRgb(FPen->Color());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      PlotLine(dc, points[i], points[(i + 1) % points.size()], pen);
+      dc.FillPixels(QRect(points[i].X, points[i].Y, 1, 1), pen);
+    }
   }
   dc.Done();
 }
 
 void TCanvas::FillRect(const TRect& rect) {
   TDeviceContext& dc = *FDC;
-  if (!dc.Image || FBrush->Style() != bsSolid)
+  if (!dc.Image() || FBrush->Style() != bsSolid)
     return;
-  dc.Painter().fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()),
-                        QColor::fromRgb(ColorToQRgb(FBrush->Color())));
+  // Between the edges whichever way round they are: a rectangle turned inside out
+  // (a panel smaller than its bevels) fills the pixels between them all the same.
+  const QRect r(std::min(rect.Left, rect.Right), std::min(rect.Top, rect.Bottom),
+                std::abs(rect.Width()), std::abs(rect.Height()));
+  dc.FillPixels(r, ColorToQRgb(FBrush->Color()));
   dc.Done();
 }
 

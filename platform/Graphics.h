@@ -156,9 +156,12 @@ public:
   const QFontMetrics& Metrics() const;
 
 private:
+  friend class TCanvas;
   // Notifies; `shape` says whether the Qt font changes too (colour does not).
   void Changed(bool shape = true);
+  // The Qt font of the current style with its metrics and the texts shaped in it.
   struct TQtCache;
+  TQtCache& Qt() const;
   // One per style, since texts switch between plain and bold all the time.
   mutable std::array<std::shared_ptr<TQtCache>, 16> FCache;
 
@@ -244,6 +247,10 @@ public:
   // Starts afresh as a new device handle would: top-left text alignment, opaque
   // white background, pen at (0, 0), and the brush due again. Each paint begins so.
   void ResetHandle();
+  // A paint: a fresh handle and one painter clipped to `clip` for every drawing call
+  // until EndPaint; `erase` (within the clip) is filled with `background` first.
+  void BeginPaint(const QRegion& clip, const QRegion& erase, TColor background);
+  void EndPaint();
 
   // The layer's side: where drawing goes and the region it may change.
   void SetTarget(QImage* image);

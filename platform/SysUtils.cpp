@@ -1,11 +1,11 @@
 #include "SysUtils.h"
 
-#include <QDateTime>
 #include <QLocale>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <optional>
 
 namespace vcl {
@@ -25,11 +25,25 @@ TClockFunc& ClockSlot() {
 }
 
 TDateTime RealNow() {
-  // The local wall-clock date and time (libstdc++ 12 has no time zones yet).
-  const QDateTime now = QDateTime::currentDateTime();
-  const QDate d = now.date();
-  const double fraction = now.time().msecsSinceStartOfDay() / 86400000.0;
-  return EncodeDate(Word(d.year()), Word(d.month()), Word(d.day())) + fraction;
+  // The local wall-clock date and time (libstdc++ 12 has no time zones yet). The C
+  // library reads the zone once; QDateTime would read it again at every call, and a
+  // calendar's date-hint handler asks for today once per cell in every paint. The
+  // conversion of the last second asked about is kept for the same reason.
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  thread_local std::time_t lastSeconds = -1;
+  thread_local std::tm local{};
+  if (seconds != lastSeconds) {
+    if (!localtime_r(&seconds, &local))
+      return 0;
+    lastSeconds = seconds;
+  }
+  const long ms = long(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  // (A leap second counts as the last second of its minute.)
+  const long dayMs =
+      ((local.tm_hour * 60L + local.tm_min) * 60 + std::min(local.tm_sec, 59)) * 1000 + ms;
+  return EncodeDate(Word(local.tm_year + 1900), Word(local.tm_mon + 1), Word(local.tm_mday)) +
+         double(dayMs) / 86400000.0;
 }
 
 // Qt writes the month as M where our formats have m; quoted text stays as it is.

@@ -20,21 +20,16 @@ unsigned SetTextAlign(HDC dc, unsigned align) {
 void DrawFocusRect(HDC dc, const TRect& r) {
   if (r.Width() <= 0 || r.Height() <= 0)
     return;
-  dc->ClosePainter();
-  // Every other pixel along the edges, starting at the top-left corner.
-  auto dot = [&](int x, int y) {
-    if (((x - r.Left) + (y - r.Top)) % 2 == 0)
-      dc->InvertPixel(x, y);
-  };
-  for (int x = r.Left; x < r.Right; ++x) {
-    dot(x, r.Top);
-    if (r.Bottom - 1 > r.Top)
-      dot(x, r.Bottom - 1);
-  }
-  for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
-    dot(r.Left, y);
-    if (r.Right - 1 > r.Left)
-      dot(r.Right - 1, y);
+  // Every other pixel along the edges, starting at the top-left corner: the top and
+  // bottom rows whole, the side columns between them.
+  const int parity = r.Left + r.Top;
+  dc->InvertDots(QRect(r.Left, r.Top, r.Width(), 1), parity);
+  if (r.Height() > 1)
+    dc->InvertDots(QRect(r.Left, r.Bottom - 1, r.Width(), 1), parity);
+  if (r.Height() > 2) {
+    dc->InvertDots(QRect(r.Left, r.Top + 1, 1, r.Height() - 2), parity);
+    if (r.Width() > 1)
+      dc->InvertDots(QRect(r.Right - 1, r.Top + 1, 1, r.Height() - 2), parity);
   }
   dc->Done();
 }

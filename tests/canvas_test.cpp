@@ -8,6 +8,8 @@
 #include <QPalette>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vcl;
 
 namespace {
@@ -128,6 +130,54 @@ TEST_F(CanvasTest, ClipKeepsDrawingInside) {
   EXPECT_EQ(Count({0, 5, 40, 1}, clRed), 15);
   EXPECT_EQ(Count({15, 0, 85, 60}, clRed) + Count({15, 0, 85, 60}, clBlue), 0);
   EXPECT_GT(Count({0, 20, 15, 20}, clBlue), 0);
+}
+
+TEST_F(CanvasTest, AKeptTextFollowsEachFontChange) {
+  // One canvas draws the same texts while its font changes attribute by attribute; a
+  // fresh canvas with the final font draws them once. Both pictures must be the same.
+  struct Step {
+    const char* what;
+    std::function<void(TFont&)> change;
+  } steps[] = {
+      {"face", [](TFont& f) { f.SetName("Times New Roman"); }},
+      {"height", [](TFont& f) { f.SetHeight(-15); }},
+      {"bold", [](TFont& f) { f.SetStyle({fsBold}); }},
+      {"italic and struck out",
+       [](TFont& f) {
+         f.SetStyle({fsItalic, fsStrikeOut});
+       }},
+      {"plain again", [](TFont& f) { f.SetStyle({}); }},
+      {"colour", [](TFont& f) { f.SetColor(clMaroon); }},
+      {"all back",
+       [](TFont& f) {
+         f.SetName("Arial");
+         f.SetHeight(-11);
+         f.SetColor(clBlack);
+       }},
+  };
+  auto draw = [](TCanvas& c, QImage& target) {
+    target.fill(ColorToQRgb(clSilver));
+    SetBkMode(c.Handle(), TRANSPARENT);
+    c.TextOut(4, 4, "12");
+    c.TextOut(30, 4, "feb 1999");
+    SetTextAlign(c.Handle(), TA_RIGHT);
+    c.TextOut(96, 30, "12");
+    SetTextAlign(c.Handle(), TA_LEFT);
+  };
+  draw(canvas, image);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const QImage before = image.copy();
+    step.change(*canvas.Font());
+    draw(canvas, image);
+    QImage expected(image.size(), image.format());
+    TCanvas fresh;
+    fresh.SetTarget(&expected);
+    fresh.Font()->Assign(*canvas.Font());
+    draw(fresh, expected);
+    EXPECT_EQ(image, expected);
+    EXPECT_NE(image, before);
+  }
 }
 
 TEST(Colours, SystemColoursComeFromThePalette) {

@@ -1,5 +1,6 @@
 #include "SysUtils.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 using namespace vcl;
@@ -58,6 +59,14 @@ TEST(Clock, SeamReplacesAndRestoresNow) {
   EXPECT_EQ(Now(), 36202.5);
   SetClock(previous);
   EXPECT_GT(Now(), 40000); // the real clock again
+}
+
+TEST(Clock, RealNowIsTheLocalWallClock) {
+  const QDateTime qt = QDateTime::currentDateTime();
+  const QDate d = qt.date();
+  const double expected = EncodeDate(Word(d.year()), Word(d.month()), Word(d.day())) +
+                          qt.time().msecsSinceStartOfDay() / 86400000.0;
+  EXPECT_NEAR(Now(), expected, 5.0 / 86400); // read a moment apart: within five seconds
 }
 
 TEST(Text, IntToStr) {

@@ -1,0 +1,117 @@
+// The canvas keeps each text laid out across paints; a calendar whose font, colours
+// or names change must look exactly like one made with the new settings from the start.
+#include "dayvane_support.h"
+
+#include <QImage>
+
+#include <functional>
+
+using namespace vcl;
+
+namespace {
+
+class RedrawTest : public DayvaneTest {
+protected:
+  // A calendar on 11 February 1999 in Arial, Monday first, with week numbers, the
+  // 1st and the 15th marked, painted; `change` then applied to it.
+  std::unique_ptr<TDayvane> Make(const std::function<void(TDayvane&)>& change = {}) {
+    auto dv = std::make_unique<TDayvane>(nullptr);
+    TFont font;
+    font.SetName("Arial");
+    font.SetHeight(-11);
+    dv->SetFont(&font);
+    dv->SetStartDay(1);
+    dv->SetShowWeeks(true);
+    dv->SetOnGetDateHint(TGetDateEvent(this, &RedrawTest::MarkFirstAndFifteenth));
+    dv->HandleNeeded();
+    TDayvaneAccess{*dv}.SetDate(11, 2, 1999);
+    if (change)
+      change(*dv);
+    dv->Repaint();
+    return dv;
+  }
+  void MarkFirstAndFifteenth(TObject*, TDateTime dt, bool& isEvent) {
+    Word y, m, d;
+    DecodeDate(dt, y, m, d);
+    isEvent = d == 1 || d == 15;
+  }
+};
+
+} // namespace
+
+TEST_F(RedrawTest, AChangedCalendarLooksLikeANewOne) {
+  const auto font = [](const char* name, int height, TFontStyles style) {
+    return [=](TDayvane& dv) {
+      TFont f;
+      f.SetName(name);
+      f.SetHeight(height);
+      f.SetStyle(style);
+      dv.SetFont(&f);
+    };
+  };
+  const auto dutchDays = [](TDayvane& dv) {
+    TNameofDays names;
+    const char* days[] = {"ma", "di", "wo", "do", "vr", "za", "zo"};
+    for (int i = 1; i <= 7; ++i)
+      names.SetName(i, days[i - 1]);
+    dv.SetNameofDays(&names);
+  };
+  const auto dutchMonths = [](TDayvane& dv) {
+    TNameofMonths names;
+    for (int i = 1; i <= 12; ++i)
+      names.SetName(i, i == 2 ? "februari" : "maand");
+    dv.SetNameofMonths(&names);
+  };
+  const auto monthView = [](TDayvane& dv) { dv.SetDayMode(false); };
+  struct Case {
+    const char* what;
+    std::function<void(TDayvane&)> change;
+  } cases[] = {
+      {"another face", font("Times New Roman", -11, {})},
+      {"a larger size", font("Arial", -14, {})},
+      {"a bold font", font("Arial", -11, {fsBold})},
+      {"an underlined font", font("Arial", -11, {fsUnderline})},
+      {"text colour", [](TDayvane& dv) { dv.SetTextColor(clNavy); }},
+      {"inverse colour", [](TDayvane& dv) { dv.SetInversColor(clYellow); }},
+      {"weekend colour", [](TDayvane& dv) { dv.SetWeekendColor(clGreen); }},
+      {"selection colour", [](TDayvane& dv) { dv.SetSelectColor(clPurple); }},
+      {"day names", dutchDays},
+      {"month names, month view",
+       [&](TDayvane& dv) {
+         monthView(dv);
+         dutchMonths(dv);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto changed = Make();
+    const QImage before = changed->Image().copy();
+    c.change(*changed);
+    changed->Repaint();
+    const auto fresh = Make(c.change);
+    EXPECT_EQ(changed->Image(), fresh->Image());
+    EXPECT_NE(changed->Image(), before); // the change shows
+  }
+}
+
+TEST_F(RedrawTest, TwoCellsRepaintedAfterAChangeLookLikeANewCalendarThere) {
+  // The text colour changes behind the control's back, then a selection move
+  // repaints the old and the new day only: those two cells show the new colour.
+  const auto dv = Make();
+  TDayvaneAccess a{*dv};
+  a.TextColorField() = clGreen;
+  a.Date() = a.ViewDate() = D(1999, 2, 16);
+  const auto from = a.DateToCell(D(1999, 2, 11)), to = a.DateToCell(D(1999, 2, 16));
+  a.InvalidateCell(from.Col, from.Row);
+  a.InvalidateCell(to.Col, to.Row);
+  dv->Update();
+  const auto fresh = Make([](TDayvane& d) {
+    d.SetTextColor(clGreen);
+    TDayvaneAccess{d}.SetDate(16, 2, 1999);
+  });
+  for (const auto& cell : {from, to}) {
+    const TRect r = a.CellRect(cell.Col, cell.Row);
+    const QRect q(r.Left, r.Top, r.Width(), r.Height());
+    EXPECT_EQ(dv->Image().copy(q), fresh->Image().copy(q)) << cell.Col << "," << cell.Row;
+  }
+}
