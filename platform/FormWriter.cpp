@@ -13,6 +13,8 @@ namespace {
 
 // Hex digits per line of binary data.
 constexpr std::size_t BinaryLineWidth = 64;
+// A longer string goes on with '+' on the next line.
+constexpr std::size_t StringLineWidth = 64;
 
 // ---- Text ----------------------------------------------------------------
 
@@ -50,8 +52,10 @@ std::optional<std::pair<std::uint32_t, std::size_t>> DecodeUtf8(std::string_view
 
 // 'it''s'#13#10'next': printable ASCII quoted, control characters and
 // characters beyond ASCII as codes, bytes that are no UTF-8 quoted as they are.
-std::string QuoteString(std::string_view s) {
+// A long string is split into lines joined with '+', the next ones at `level`.
+std::string QuoteString(std::string_view s, int level) {
   std::string out;
+  std::size_t lineStart = 0;
   bool quoted = false;
   const auto quote = [&](bool on) {
     if (quoted != on)
@@ -59,6 +63,11 @@ std::string QuoteString(std::string_view s) {
     quoted = on;
   };
   for (std::size_t i = 0; i < s.size();) {
+    if (out.size() - lineStart >= StringLineWidth) {
+      quote(false);
+      out += " +\n" + Indent(level);
+      lineStart = out.size();
+    }
     const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x20 && c < 0x7F) {
       quote(true);
@@ -137,7 +146,7 @@ private:
   }
 
   void Write(std::int64_t v, int) { FOut += std::to_string(v); }
-  void Write(const std::string& v, int) { FOut += QuoteString(v); }
+  void Write(const std::string& v, int level) { FOut += QuoteString(v, level + 1); }
   void Write(const TIdent& v, int) { FOut += v.Name; }
   void Write(const TFormFloat& v, int) { FOut += FloatText(v); }
 

@@ -84,6 +84,7 @@ TEST(FormWriter, LaysTheTextOut) {
   panels.Items.push_back({std::int64_t(2), {}, 0});
   tree.Props = {
       {"Caption", "Caf\xC3\xA9 'n'\r\n\xE2\x82\xAC\xF0\x9F\x98\x80"s, 0},
+      {"Hint", std::string(100, 'a'), 0},
       {"Ratio", TFormFloat{1.0, 0}, 0},
       {"Price", TFormFloat{-0.25, 'c'}, 0},
       {"Images", TIdent{"Data.Images"}, 0},
@@ -103,27 +104,30 @@ TEST(FormWriter, LaysTheTextOut) {
   EXPECT_EQ(WriteForm(tree),
             "inherited Form1: TForm1\n"
             "  Caption = 'Caf'#233' ''n'''#13#10#8364#128512\n"
-            "  Ratio = 1.0\n"
-            "  Price = -0.25c\n"
-            "  Images = Data.Images\n"
-            "  Style = [fsBold, fsItalic]\n"
-            "  Lines.Strings = (\n"
-            "    'one'\n"
-            "    ()\n"
-            "    -3)\n"
-            "  Panels = <\n"
-            "    item\n"
-            "      Width = 100\n"
-            "    end\n"
-            "    item [2]\n"
-            "    end>\n"
-            "  Empty = <>\n"
-            "  Glyph.Data = {\n"
-            "    00070E151C232A31383F464D545B626970777E858C939AA1A8AFB6BDC4CBD2D9\n"
-            "    E0E7EEF5FC030A11}\n"
-            "  inline Frame1: TFrame1 [3]\n"
-            "  end\n"
-            "end\n");
+            "  Hint = '" +
+                std::string(63, 'a') + "' +\n" + "    '" + std::string(37, 'a') +
+                "'\n"
+                "  Ratio = 1.0\n"
+                "  Price = -0.25c\n"
+                "  Images = Data.Images\n"
+                "  Style = [fsBold, fsItalic]\n"
+                "  Lines.Strings = (\n"
+                "    'one'\n"
+                "    ()\n"
+                "    -3)\n"
+                "  Panels = <\n"
+                "    item\n"
+                "      Width = 100\n"
+                "    end\n"
+                "    item [2]\n"
+                "    end>\n"
+                "  Empty = <>\n"
+                "  Glyph.Data = {\n"
+                "    00070E151C232A31383F464D545B626970777E858C939AA1A8AFB6BDC4CBD2D9\n"
+                "    E0E7EEF5FC030A11}\n"
+                "  inline Frame1: TFrame1 [3]\n"
+                "  end\n"
+                "end\n");
   // Nothing a double cannot be read back as.
   tree.Props = {{"Ratio", TFormFloat{std::numeric_limits<double>::infinity(), 0}, 0}};
   EXPECT_THROW(WriteForm(tree), EConvertError);
@@ -426,11 +430,13 @@ std::vector<std::string> Snapshot(TForm1& form) {
       if (p->Kind == TTypeKind::Class) {
         self(self, *p->GetObject(object), prefix + p->Name + ".");
       } else if (p->Kind == TTypeKind::Method) {
-        std::string handler = "(none)";
+        const TMethodInfo* handler = nullptr;
         for (const TMethodInfo& m : form.ClassType().Methods)
           if (p->EventIs(object, m.Bind(form)))
-            handler = m.Name;
-        out.push_back(prefix + p->Name + " = " + handler);
+            handler = &m;
+        std::string line = prefix + p->Name + " = ";
+        line += handler ? handler->Name : "(none)";
+        out.push_back(line);
       } else {
         out.push_back(prefix + p->Name + " = " + ValueText(p->Get(object)));
       }
