@@ -31,10 +31,16 @@ struct TIdent {
 };
 // The members of a set, by name: [fsBold].
 using TSetValue = std::vector<std::string>;
+// The lines of a string-list property, as a stored form lists them: ('one' 'two').
+struct TStringsValue {
+  std::vector<std::string> Items;
+  friend bool operator==(const TStringsValue&, const TStringsValue&) = default;
+};
 // A property value in the form that stored descriptions use.
-using TPropValue = std::variant<std::int64_t, bool, std::string, TIdent, TSetValue>;
+using TPropValue =
+    std::variant<std::int64_t, bool, std::string, TIdent, TSetValue, double, TStringsValue>;
 
-enum class TTypeKind { Integer, Boolean, String, Enumeration, Set, Class, Method };
+enum class TTypeKind { Integer, Boolean, String, Enumeration, Set, Class, Method, Float, Strings };
 
 // Names of an ordinal type: an enumeration's values, a set's members, or the
 // named constants of an integer type (clBlack for TColor, crDefault for TCursor).
@@ -57,6 +63,7 @@ struct TPropInfo {
   std::function<void(TObject&, const TPropValue&)> Set;    // all but Class and Method
   std::function<TPersistent*(TObject&)> GetObject;         // Class
   std::function<void(TObject&, const std::any&)> SetEvent; // Method: a TMethod<...>
+  std::function<bool(TObject&, const std::any&)> EventIs;  // Method: holds that TMethod<...>
   std::function<bool(TObject&)> IsStored;                  // empty: always stored
   std::optional<TPropValue> Default;                       // a stored form leaves it out
 };
@@ -231,6 +238,33 @@ public:
     return Add(std::move(p));
   }
 
+  // Floating-point property (float or double).
+  template <typename T, class B = C>
+  requires std::is_floating_point_v<T> && std::is_base_of_v<B, C> TClassBuilder&
+  Float(const std::string& name, const std::string& typeName, T (B::*get)() const,
+        void (B::*set)(T), std::optional<double> def = std::nullopt) {
+    TPropInfo p = Base(name, typeName, TTypeKind::Float);
+    p.Get = [get](TObject& o) { return TPropValue(double((Self(o).*get)())); };
+    p.Set = [set](TObject& o, const TPropValue& v) { (Self(o).*set)(T(std::get<double>(v))); };
+    if (def)
+      p.Default = TPropValue(*def);
+    return Add(std::move(p));
+  }
+
+  // String-list property: lines read and written as a whole.
+  template <class B = C>
+  requires std::is_base_of_v<B, C> TClassBuilder&
+  Strings(const std::string& name, const std::string& typeName,
+          std::vector<std::string> (B::*get)() const,
+          void (B::*set)(const std::vector<std::string>&)) {
+    TPropInfo p = Base(name, typeName, TTypeKind::Strings);
+    p.Get = [get](TObject& o) { return TPropValue(TStringsValue{(Self(o).*get)()}); };
+    p.Set = [set](TObject& o, const TPropValue& v) {
+      (Self(o).*set)(std::get<TStringsValue>(v).Items);
+    };
+    return Add(std::move(p));
+  }
+
   // String property reached through functions (indexed storage such as name tables).
   TClassBuilder& StrFn(const std::string& name, const std::string& typeName,
                        std::function<std::string(C&)> get,
@@ -297,8 +331,11 @@ public:
                                                         const std::string& typeName,
                                                         M (B::*get)() const, void (B::*set)(M)) {
     TPropInfo p = Base(name, typeName, TTypeKind::Method);
-    (void)get;
     p.SetEvent = [set](TObject& o, const std::any& m) { (Self(o).*set)(std::any_cast<M>(m)); };
+    p.EventIs = [get](TObject& o, const std::any& m) {
+      const M* method = std::any_cast<M>(&m);
+      return method && (Self(o).*get)() == *method;
+    };
     return Add(std::move(p));
   }
 

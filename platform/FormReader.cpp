@@ -1,6 +1,7 @@
 #include "FormReader.h"
 
 #include <any>
+#include <charconv>
 #include <unordered_set>
 #include <utility>
 
@@ -70,13 +71,14 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
 
 // ---- Parser --------------------------------------------------------------
 
-enum class TTokenKind { EndOfInput, Ident, Integer, String, Symbol, BadChar };
+enum class TTokenKind { EndOfInput, Ident, Integer, Float, String, Symbol, BadChar };
 
 struct TToken {
   TTokenKind Kind = TTokenKind::EndOfInput;
   int Line = 1;
   std::string Text; // an identifier's name, a string's value
   std::int64_t Int = 0;
+  TFormFloat Float;
   char Char = 0; // a symbol or a byte that starts no token
 };
 
@@ -136,6 +138,8 @@ private:
     }
   }
 
+  // Integers (decimal or $hex) and floats: digits with a fraction, an
+  // exponent or a type letter (1.5, 2E-3, 1.25s).
   void ReadNumber() {
     bool negative = false;
     if (FText[FPos] == '-' || FText[FPos] == '+')
@@ -143,25 +147,74 @@ private:
     const bool hex = FPos < FText.size() && FText[FPos] == '$';
     if (hex)
       ++FPos;
+    const std::size_t start = FPos;
     const std::uint64_t base = hex ? 16 : 10;
     const std::uint64_t limit = std::uint64_t(INT64_MAX) + (negative ? 1 : 0);
     std::uint64_t value = 0;
-    std::size_t digits = 0;
-    for (; FPos < FText.size(); ++FPos, ++digits) {
+    bool tooLarge = false;
+    for (; FPos < FText.size(); ++FPos) {
       const int d = hex ? HexValue(FText[FPos]) : IsDigit(FText[FPos]) ? FText[FPos] - '0' : -1;
       if (d < 0)
         break;
       if (value > (limit - std::uint64_t(d)) / base)
-        Error("number too large");
-      value = value * base + std::uint64_t(d);
+        tooLarge = true;
+      else
+        value = value * base + std::uint64_t(d);
     }
-    if (digits == 0 || (FPos < FText.size() && (IsIdentChar(FText[FPos]) || FText[FPos] == '.')))
+    if (FPos == start)
       Error("invalid number");
+    if (!hex && FPos < FText.size() && IsFloatPart(FText[FPos]))
+      return ReadFloat(start, negative);
+    if (FPos < FText.size() && (IsIdentChar(FText[FPos]) || FText[FPos] == '.'))
+      Error("invalid number");
+    if (tooLarge)
+      Error("number too large");
     FTok.Kind = TTokenKind::Integer;
     FTok.Int = !negative ? std::int64_t(value) : value == limit ? INT64_MIN : -std::int64_t(value);
   }
 
-  // Quoted fragments and #nn character codes, joined without spaces.
+  static bool IsFloatPart(char c) { return c == '.' || c == 'e' || c == 'E' || IsFloatSuffix(c); }
+  static bool IsFloatSuffix(char c) {
+    return c == 's' || c == 'S' || c == 'c' || c == 'C' || c == 'd' || c == 'D';
+  }
+
+  // The rest of a float whose integer digits start at `start`.
+  void ReadFloat(std::size_t start, bool negative) {
+    const auto digitsFrom = [&](std::size_t from) {
+      while (FPos < FText.size() && IsDigit(FText[FPos]))
+        ++FPos;
+      return FPos > from;
+    };
+    if (FPos < FText.size() && FText[FPos] == '.') {
+      ++FPos;
+      if (!digitsFrom(FPos))
+        Error("invalid number");
+    }
+    if (FPos < FText.size() && (FText[FPos] == 'e' || FText[FPos] == 'E')) {
+      ++FPos;
+      if (FPos < FText.size() && (FText[FPos] == '-' || FText[FPos] == '+'))
+        ++FPos;
+      if (!digitsFrom(FPos))
+        Error("invalid number");
+    }
+    const std::size_t end = FPos;
+    char suffix = 0;
+    if (FPos < FText.size() && IsFloatSuffix(FText[FPos]))
+      suffix = FText[FPos++];
+    if (FPos < FText.size() && (IsIdentChar(FText[FPos]) || FText[FPos] == '.'))
+      Error("invalid number");
+    double value = 0;
+    const char* first = FText.data() + start;
+    const auto [ptr, ec] = std::from_chars(first, FText.data() + end, value);
+    if (ec == std::errc::result_out_of_range)
+      Error("number out of range"); // beyond a double, either way
+    if (ec != std::errc() || ptr != FText.data() + end)
+      Error("invalid number");
+    FTok.Kind = TTokenKind::Float;
+    FTok.Float = TFormFloat{negative ? -value : value, suffix};
+  }
+
+  // Quoted fragments and #nn or #$hex character codes, joined without spaces.
   void ReadString() {
     FTok.Kind = TTokenKind::String;
     std::string& out = FTok.Text;
@@ -181,10 +234,16 @@ private:
           }
         }
       } else {
+        const bool hex = FPos < FText.size() && FText[FPos] == '$';
+        if (hex)
+          ++FPos;
         std::uint32_t code = 0;
         std::size_t digits = 0;
-        for (; FPos < FText.size() && IsDigit(FText[FPos]); ++FPos, ++digits) {
-          code = code * 10 + std::uint32_t(FText[FPos] - '0');
+        for (; FPos < FText.size(); ++FPos, ++digits) {
+          const int d = hex ? HexValue(FText[FPos]) : IsDigit(FText[FPos]) ? FText[FPos] - '0' : -1;
+          if (d < 0)
+            break;
+          code = code * (hex ? 16 : 10) + std::uint32_t(d);
           if (code > 0x10FFFF)
             Error("invalid character code");
         }
@@ -208,6 +267,7 @@ private:
     case TTokenKind::Ident:
       return "'" + t.Text + "'";
     case TTokenKind::Integer:
+    case TTokenKind::Float:
       return "number";
     case TTokenKind::String:
       return "string";
@@ -239,9 +299,11 @@ private:
   }
 
   void ParseObject(TFormNode& node, int depth) {
-    if (IsKeyword("inherited") || IsKeyword("inline"))
-      Error("'" + AsciiLower(FTok.Text) + "' is not supported");
-    if (!IsKeyword("object"))
+    if (IsKeyword("inherited"))
+      node.Kind = TFormObjectKind::Inherited;
+    else if (IsKeyword("inline"))
+      node.Kind = TFormObjectKind::Inline;
+    else if (!IsKeyword("object"))
       Expected("'object'");
     if (depth > MaxFormDepth)
       Error("objects nested too deeply");
@@ -253,27 +315,16 @@ private:
       Expected("':'");
     Next();
     node.ClassName = Ident("class name");
-
-    while (FTok.Kind == TTokenKind::Ident && !IsObjectStart() && !IsKeyword("end")) {
-      TFormPropEntry& prop = node.Props.emplace_back();
-      prop.Line = FTok.Line;
-      prop.Name = Ident("property name");
-      while (IsSymbol('.')) {
-        Next();
-        if (FTok.Kind != TTokenKind::Ident) {
-          FWhere = node.Name + "." + prop.Name;
-          Expected("property name");
-        }
-        (prop.Name += '.') += FTok.Text; // appending keeps long dotted names linear
-        Next();
-      }
-      FWhere = node.Name + "." + prop.Name;
-      if (!IsSymbol('='))
-        Expected("'='");
+    if (IsSymbol('[')) {
       Next();
-      prop.Value = ParseValue();
-      FWhere = node.Name;
+      node.Index = Integer("object index");
+      if (!IsSymbol(']'))
+        Expected("']'");
+      Next();
     }
+
+    while (FTok.Kind == TTokenKind::Ident && !IsObjectStart() && !IsKeyword("end"))
+      ParseProp(node.Props.emplace_back(), node.Name, 0);
     while (IsObjectStart()) {
       ParseObject(node.Children.emplace_back(), depth + 1);
       FWhere = node.Name;
@@ -285,10 +336,42 @@ private:
     Next();
   }
 
-  TFormValue ParseValue() {
+  // Name = value, of an object (`owner` is its name) or of a collection item.
+  void ParseProp(TFormPropEntry& prop, const std::string& owner, int depth) {
+    prop.Line = FTok.Line;
+    prop.Name = Ident("property name");
+    while (IsSymbol('.')) {
+      Next();
+      if (FTok.Kind != TTokenKind::Ident) {
+        FWhere = owner + "." + prop.Name;
+        Expected("property name");
+      }
+      (prop.Name += '.') += FTok.Text; // appending keeps long dotted names linear
+      Next();
+    }
+    FWhere = owner + "." + prop.Name;
+    if (!IsSymbol('='))
+      Expected("'='");
+    Next();
+    prop.Value = ParseValue(owner + "." + prop.Name, depth);
+    FWhere = owner;
+  }
+
+  std::int64_t Integer(const char* what) {
+    if (FTok.Kind != TTokenKind::Integer)
+      Expected(what);
+    const std::int64_t value = FTok.Int;
+    Next();
+    return value;
+  }
+
+  // `where` names the property for errors inside collection items.
+  TFormValue ParseValue(const std::string& where, int depth) {
     switch (FTok.Kind) {
-    case TTokenKind::Integer: {
-      const std::int64_t value = FTok.Int;
+    case TTokenKind::Integer:
+      return Integer("number");
+    case TTokenKind::Float: {
+      const TFormFloat value = FTok.Float;
       Next();
       return value;
     }
@@ -304,13 +387,32 @@ private:
       }
       return value;
     }
-    case TTokenKind::Ident:
-      return TIdent{Ident("value")};
+    case TTokenKind::Ident: {
+      // A component elsewhere may be named with its module: dmData.ilButtons.
+      std::string name = Ident("value");
+      while (IsSymbol('.')) {
+        Next();
+        (name += '.') += Ident("identifier");
+      }
+      return TIdent{std::move(name)};
+    }
     default:
       break;
     }
-    if (!IsSymbol('['))
-      Expected("property value");
+    if (IsSymbol('['))
+      return ParseSet();
+    if (IsSymbol('{'))
+      return ParseBinary();
+    if (IsSymbol('(') || IsSymbol('<')) {
+      if (depth >= MaxFormDepth)
+        Error("values nested too deeply");
+      return IsSymbol('(') ? TFormValue(ParseList(where, depth + 1))
+                           : TFormValue(ParseCollection(where, depth + 1));
+    }
+    Expected("property value");
+  }
+
+  TSetValue ParseSet() {
     Next();
     TSetValue members;
     if (!IsSymbol(']')) {
@@ -327,6 +429,84 @@ private:
     return members;
   }
 
+  TFormList ParseList(const std::string& where, int depth) {
+    Next();
+    TFormList list;
+    while (!IsSymbol(')')) {
+      if (FTok.Kind == TTokenKind::EndOfInput)
+        Error("missing ')'");
+      list.Items.push_back(ParseValue(where, depth));
+    }
+    Next();
+    return list;
+  }
+
+  TFormCollection ParseCollection(const std::string& where, int depth) {
+    Next();
+    TFormCollection collection;
+    while (!IsSymbol('>')) {
+      if (!IsKeyword("item"))
+        Expected("'item' or '>'");
+      TFormItem& item = collection.Items.emplace_back();
+      item.Line = FTok.Line;
+      Next();
+      if (IsSymbol('[')) {
+        Next();
+        item.Index = Integer("item index");
+        if (!IsSymbol(']'))
+          Expected("']'");
+        Next();
+      }
+      const std::string itemWhere = where + "[" + std::to_string(collection.Items.size() - 1) + "]";
+      FWhere = itemWhere;
+      while (FTok.Kind == TTokenKind::Ident && !IsKeyword("end")) {
+        ParseProp(item.Props.emplace_back(), itemWhere, depth);
+      }
+      if (!IsKeyword("end"))
+        Expected("'end'");
+      Next();
+      FWhere = where;
+    }
+    Next();
+    return collection;
+  }
+
+  // { hex digits }, white space allowed anywhere between them. The current
+  // token is the '{': the digits are read from the text itself.
+  TFormBinary ParseBinary() {
+    TFormBinary binary;
+    int high = -1;
+    for (;; ++FPos) {
+      if (FPos >= FText.size())
+        Error("missing '}'");
+      const char c = FText[FPos];
+      if (c == '}')
+        break;
+      if (c == '\n')
+        ++FLine;
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+        continue;
+      const int d = HexValue(c);
+      if (d < 0) {
+        FTok.Line = FLine;
+        Error("invalid binary data");
+      }
+      if (high < 0) {
+        high = d;
+      } else {
+        binary.Bytes.push_back(std::uint8_t(high << 4 | d));
+        high = -1;
+      }
+    }
+    if (high >= 0) {
+      FTok.Line = FLine;
+      Error("odd number of digits in binary data");
+    }
+    ++FPos;
+    Next();
+    return binary;
+  }
+
   std::string_view FText;
   std::size_t FPos = 0;
   int FLine = 1;
@@ -337,7 +517,9 @@ private:
 // ---- Loader --------------------------------------------------------------
 
 const char* ValueKind(const TFormValue& v) {
-  static constexpr const char* Names[] = {"integer", "string", "identifier", "set"};
+  static constexpr const char* Names[] = {"integer", "string", "identifier", "set",
+                                          "float",   "list",   "collection", "binary data"};
+  static_assert(std::size(Names) == std::variant_size_v<TFormValue::variant>);
   return Names[v.index()];
 }
 
@@ -370,7 +552,7 @@ public:
       FRoot.BeginLoading();
       Call(tree.Name, tree.Line, [&] { FRoot.SetName(tree.Name); });
       FLoaded.emplace_back(&FRoot, &tree);
-      ReadObject(FRoot, tree);
+      ReadObject(FRoot, tree, FRoot);
       for (const auto& [component, node] : FLoaded)
         Call(node->Name, node->Line, [c = component] { c->Loaded(); });
     } catch (...) {
@@ -382,14 +564,32 @@ public:
   }
 
 private:
-  void ReadObject(TComponent& component, const TFormNode& node) {
+  // `context` holds the components that `inherited` objects name: the root,
+  // or the frame of the nearest enclosing `inline` object.
+  void ReadObject(TComponent& component, const TFormNode& node, TComponent& context) {
     for (const TFormPropEntry& prop : node.Props)
       ReadProp(component, node.Name + "." + prop.Name, prop);
-    for (const TFormNode& child : node.Children)
-      CreateChild(component, child);
+    for (const TFormNode& child : node.Children) {
+      TComponent* existing =
+          child.Kind == TFormObjectKind::Inherited ? context.FindComponent(child.Name) : nullptr;
+      if (existing)
+        ReadInherited(*existing, child, context);
+      else
+        CreateChild(component, child, context);
+    }
   }
 
-  void CreateChild(TComponent& parent, const TFormNode& node) {
+  // An object the ancestor made: its stored properties go over the ones it has.
+  void ReadInherited(TComponent& component, const TFormNode& node, TComponent& context) {
+    if (!SameText(node.ClassName, component.ClassName()))
+      Fail(node.Name, node.Line,
+           "class " + node.ClassName + " does not match " + component.ClassName());
+    component.BeginLoading();
+    FLoaded.emplace_back(&component, &node);
+    ReadObject(component, node, context);
+  }
+
+  void CreateChild(TComponent& parent, const TFormNode& node, TComponent& context) {
     const std::string& where = node.Name;
     const TClassInfo* cls = FindClass(node.ClassName);
     if (!cls)
@@ -416,7 +616,7 @@ private:
              "field " + field->Name + " of " + FRootClass.Name + " cannot hold a " +
                  child->ClassName());
     }
-    ReadObject(*child, node);
+    ReadObject(*child, node, node.Kind == TFormObjectKind::Inline ? *child : context);
   }
 
   void ReadProp(TComponent& component, const std::string& where, const TFormPropEntry& prop) {
@@ -520,6 +720,26 @@ private:
         if (!p.Type || !p.Type->IdentToInt(member))
           Fail(where, line, member + " is not a member of " + p.TypeName);
       return *members;
+    }
+    case TTypeKind::Float:
+      if (const auto* f = std::get_if<TFormFloat>(&v))
+        return f->Value;
+      if (const auto* i = std::get_if<std::int64_t>(&v))
+        return double(*i);
+      WrongKind(where, line, "number", v);
+    case TTypeKind::Strings: {
+      const auto* list = std::get_if<TFormList>(&v);
+      if (!list)
+        WrongKind(where, line, "list of strings", v);
+      TStringsValue lines;
+      for (const TFormValue& item : list->Items) {
+        const auto* s = std::get_if<std::string>(&item);
+        if (!s)
+          Fail(where, line,
+               std::string("string expected in the list but ") + ValueKind(item) + " found");
+        lines.Items.push_back(*s);
+      }
+      return lines;
     }
     case TTypeKind::Class:
     case TTypeKind::Method:

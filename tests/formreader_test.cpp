@@ -98,6 +98,8 @@ public:
             .Str("Caption", "string", &TRdChild::Caption, &TRdChild::SetCaption)
             .Enum("Align", AlignType, &TRdChild::Align, &TRdChild::SetAlign)
             .Set("Style", StyleType, &TRdChild::Style, &TRdChild::SetStyle)
+            .Float("Ratio", "Double", &TRdChild::Ratio, &TRdChild::SetRatio)
+            .Strings("Lines", "TStrings", &TRdChild::Lines, &TRdChild::SetLines)
             .Object("Font", "TRdFont", &TRdChild::Font, &TRdChild::SetFont)
             .Event("OnClick", "TNotifyEvent", &TRdChild::OnClick, &TRdChild::SetOnClick)
             .Creatable()
@@ -144,6 +146,16 @@ public:
     Note(*this, "Style");
     FStyle = v;
   }
+  double Ratio() const { return FRatio; }
+  void SetRatio(double v) {
+    Note(*this, "Ratio");
+    FRatio = v;
+  }
+  std::vector<std::string> Lines() const { return FLines; }
+  void SetLines(const std::vector<std::string>& v) {
+    Note(*this, "Lines");
+    FLines = v;
+  }
   TRdFont* Font() const { return const_cast<TRdFont*>(&FFont); }
   void SetFont(TRdFont* v) { FFont.Assign(*v); }
   TNotifyEvent OnClick() const { return FOnClick; }
@@ -168,6 +180,8 @@ private:
   std::string FCaption;
   TRdAlign FAlign = TRdAlign::alNone;
   unsigned FStyle = 0;
+  double FRatio = 0;
+  std::vector<std::string> FLines;
   TRdFont FFont;
   TNotifyEvent FOnClick;
 };
@@ -181,6 +195,24 @@ public:
     return info;
   }
   const TClassInfo& ClassType() const override { return StaticClass(); }
+};
+
+// A frame: its constructor makes the components its own form would.
+class TRdFrame : public TComponent {
+public:
+  explicit TRdFrame(TComponent* owner) : TComponent(owner) {
+    Inner = new TRdChild(this);
+    Inner->SetName("Inner");
+    Inner->SetCaption("from the frame");
+    Inner->SetCount(7);
+  }
+  static const TClassInfo& StaticClass() {
+    static const TClassInfo info =
+        TClassBuilder<TRdFrame>("TRdFrame", &TComponent::StaticClass()).Creatable().Build();
+    return info;
+  }
+  const TClassInfo& ClassType() const override { return StaticClass(); }
+  TRdChild* Inner;
 };
 
 // Registered without a way to create it.
@@ -253,6 +285,7 @@ private:
 const bool Registered = [] {
   RegisterClass(TRdChild::StaticClass());
   RegisterClass(TRdOther::StaticClass());
+  RegisterClass(TRdFrame::StaticClass());
   RegisterClass(TRdForm::StaticClass());
   RegisterClass(AbstractClass());
   return true;
@@ -283,11 +316,18 @@ TEST(FormReader, LoadsARepresentativeForm) {
       ' it''s '#8364
     Align = alClient
     Style = [tsBold, tsUnderline]
+    Ratio = 2.5E-1
+    Lines = (
+      'one'
+      'two' +
+        ' halves')
     Font.Color = tcRed
     Font.Names.Monday = 'ma'
     OnClick = ChildClick
     object Child2: TRdChild
       Count = 2
+      Ratio = -3
+      Lines = ()
       OnClick = childclick
     end
   end
@@ -307,13 +347,31 @@ end
   LoadForm(form, text, hooks);
 
   const std::vector<std::string> expectedLog{
-      "Form1.Caption",  "Form1.Left",        "Form1.Font.Name",
-      "Form1.OnCreate", "Child1.Count",      "Child1.Small",
-      "Child1.Visible", "Child1.Caption",    "Child1.Align",
-      "Child1.Style",   "Child1.Font.Color", "Child1.Names.Monday",
-      "Child1.OnClick", "Child2.Count",      "Child2.OnClick",
-      "Extra.Style",    "Form1.Loaded",      "Child1.Loaded",
-      "Child2.Loaded",  "Extra.Loaded",      "Form1.AfterLoaded !loading",
+      "Form1.Caption",
+      "Form1.Left",
+      "Form1.Font.Name",
+      "Form1.OnCreate",
+      "Child1.Count",
+      "Child1.Small",
+      "Child1.Visible",
+      "Child1.Caption",
+      "Child1.Align",
+      "Child1.Style",
+      "Child1.Ratio",
+      "Child1.Lines",
+      "Child1.Font.Color",
+      "Child1.Names.Monday",
+      "Child1.OnClick",
+      "Child2.Count",
+      "Child2.Ratio",
+      "Child2.Lines",
+      "Child2.OnClick",
+      "Extra.Style",
+      "Form1.Loaded",
+      "Child1.Loaded",
+      "Child2.Loaded",
+      "Extra.Loaded",
+      "Form1.AfterLoaded !loading",
   };
   EXPECT_EQ(Log(), expectedLog);
 
@@ -344,6 +402,9 @@ end
   EXPECT_EQ(child1->Caption(), "First day\r\nof the month it's \xE2\x82\xAC");
   EXPECT_EQ(child1->Align(), TRdAlign::alClient);
   EXPECT_EQ(child1->Style(), 0b101u);
+  EXPECT_EQ(child1->Ratio(), 0.25);
+  EXPECT_EQ(child1->Lines(), (std::vector<std::string>{"one", "two halves"}));
+  EXPECT_EQ(child2->Ratio(), -3.0);
   EXPECT_EQ(child1->Font()->Color(), 0xFF);
   EXPECT_EQ(child1->Font()->Names()->Monday(), "ma");
   EXPECT_EQ(child2->Count(), 2);
@@ -369,13 +430,28 @@ TEST(FormReader, ParsesTheTreeWithLines) {
                                    "  END\r\n"
                                    "  object C: TRdOther\r\n"
                                    "  end\r\n"
+                                   "  Inherited D: TRdChild [8]\r\n"
+                                   "    Panels = <\r\n"
+                                   "      ITEM\r\n"
+                                   "        Width = 1\r\n"
+                                   "      end\r\n"
+                                   "      item[$2] end>\r\n"
+                                   "    Glyph = {\r\n"
+                                   "      00\r\n"
+                                   "      FF}\r\n"
+                                   "    Lines = (\r\n"
+                                   "      'a')\r\n"
+                                   "  end\r\n"
+                                   "  inline E: TRdFrame[0]\r\n"
+                                   "  end\r\n"
                                    "end");
   EXPECT_EQ(root.Name, "Form1");
   EXPECT_EQ(root.ClassName, "TRdForm");
+  EXPECT_EQ(root.Kind, TFormObjectKind::Object);
   EXPECT_EQ(root.Line, 1);
   ASSERT_EQ(root.Props.size(), 1u);
   EXPECT_EQ(root.Props[0].Line, 2);
-  ASSERT_EQ(root.Children.size(), 2u);
+  ASSERT_EQ(root.Children.size(), 4u);
   const TFormNode& a = root.Children[0];
   EXPECT_EQ(a.Name, "A");
   EXPECT_EQ(a.Line, 3);
@@ -388,6 +464,24 @@ TEST(FormReader, ParsesTheTreeWithLines) {
   EXPECT_TRUE(a.Children[0].Props.empty());
   EXPECT_EQ(root.Children[1].ClassName, "TRdOther");
   EXPECT_EQ(root.Children[1].Line, 7);
+  EXPECT_FALSE(root.Children[1].Index);
+
+  const TFormNode& d = root.Children[2];
+  EXPECT_EQ(d.Kind, TFormObjectKind::Inherited);
+  EXPECT_EQ(d.Index, 8);
+  ASSERT_EQ(d.Props.size(), 3u);
+  const auto& panels = std::get<TFormCollection>(d.Props[0].Value);
+  ASSERT_EQ(panels.Items.size(), 2u);
+  EXPECT_EQ(panels.Items[0].Line, 11);
+  EXPECT_EQ(panels.Items[0].Props[0].Line, 12);
+  EXPECT_EQ(panels.Items[1].Line, 14);
+  EXPECT_EQ(panels.Items[1].Index, 2);
+  EXPECT_EQ(d.Props[1].Line, 15);
+  EXPECT_EQ(d.Props[1].Value, TFormValue(TFormBinary{{0x00, 0xFF}}));
+  EXPECT_EQ(d.Props[2].Line, 18); // the lines of a binary value are counted
+  EXPECT_EQ(root.Children[3].Kind, TFormObjectKind::Inline);
+  EXPECT_EQ(root.Children[3].Index, 0);
+  EXPECT_EQ(root.Children[3].Line, 21);
 }
 
 TEST(FormReader, ParsesValues) {
@@ -415,6 +509,36 @@ TEST(FormReader, ParsesValues) {
       {"'\xFF\xFE raw'", "\xFF\xFE raw"s}, // bytes inside quotes pass through
       {"[]", TSetValue{}},
       {"[ fsBold ,fsItalic ]", TSetValue{"fsBold", "fsItalic"}},
+      // Character codes in hex, and beyond 255 as UTF-8.
+      {"#$41#$e4#$20AC#$1F600", "A\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80"s},
+      {"'a' + #$10FFFF", "a\xF4\x8F\xBF\xBF"s},
+      // Floats, with a type letter or without.
+      {"1.5", TFormFloat{1.5, 0}},
+      {"-2.5E-3", TFormFloat{-0.0025, 0}},
+      {"+1e3", TFormFloat{1000, 0}},
+      {"1.000000000000000000", TFormFloat{1, 0}},
+      {"0.1s", TFormFloat{0.1, 's'}},
+      {"12.25C", TFormFloat{12.25, 'C'}},
+      {"45000d", TFormFloat{45000, 'd'}},
+      // Identifiers that name a component elsewhere.
+      {"dmData.ilButtons", TIdent{"dmData.ilButtons"}},
+      {"a . b.c", TIdent{"a.b.c"}},
+      // Lists hold values of any kind, separated by white space only.
+      {"()", TFormList{}},
+      {"( 390 -210 $10)", TFormList{{std::int64_t(390), std::int64_t(-210), std::int64_t(16)}}},
+      {"(\n 'first'\n 'sec' +\n  'ond'\n)", TFormList{{"first"s, "second"s}}},
+      {"(a [b] (1) 2.5 {0A} <>)",
+       TFormList{{TIdent{"a"}, TSetValue{"b"}, TFormList{{std::int64_t(1)}}, TFormFloat{2.5, 0},
+                  TFormBinary{{0x0A}}, TFormCollection{}}}},
+      // Collections: items with properties, an order index, collections inside.
+      {"<>", TFormCollection{}},
+      {"<item end>", TFormCollection{{TFormItem{}}}},
+      {"< item [3] Width = 10 Font.Name = 'x' end item [-1] Sub = <item end> end >",
+       TFormCollection{{TFormItem{3, {{"Width", std::int64_t(10), 0}, {"Font.Name", "x"s, 0}}, 0},
+                        TFormItem{-1, {{"Sub", TFormCollection{{TFormItem{}}}, 0}}, 0}}}},
+      // Binary data, in any case and spacing.
+      {"{}", TFormBinary{}},
+      {"{ 0aFf\n  10 }", TFormBinary{{0x0A, 0xFF, 0x10}}},
   };
   for (const Case& c : cases) {
     const TFormNode root = ParseForm("object F: T\n  P = " + c.text + "\nend");
@@ -435,10 +559,11 @@ TEST(FormReader, ReportsBadFormsWhereTheyFail) {
        "Error reading Form1.Left (line 2): unexpected end of input"},
       {"object Form1: TRdForm\nend\nend",
        "Error reading Form1 (line 3): text after the final 'end'"},
-      {"inherited Form1: TRdForm\nend",
-       "Error reading form (line 1): 'inherited' is not supported"},
-      {"object Form1: TRdForm\n  INLINE A: TRdChild\n  end\nend",
-       "Error reading Form1 (line 2): 'inline' is not supported"},
+      {"inherited 12", "Error reading form (line 1): component name expected but number found"},
+      {"object Form1: TRdForm [x]\nend",
+       "Error reading Form1 (line 1): object index expected but 'x' found"},
+      {"object Form1: TRdForm [1\nend",
+       "Error reading Form1 (line 2): ']' expected but 'end' found"},
       {"object Form1 TRdForm\nend",
        "Error reading Form1 (line 1): ':' expected but 'TRdForm' found"},
       {"object Form1: TRdForm\n  Left 1\nend",
@@ -459,14 +584,49 @@ TEST(FormReader, ReportsBadFormsWhereTheyFail) {
        "Error reading Form1.Left (line 2): number too large"},
       {"object Form1: TRdForm\n  Left = $10000000000000000\nend",
        "Error reading Form1.Left (line 2): number too large"},
-      {"object Form1: TRdForm\n  Left = 1.5\nend",
-       "Error reading Form1.Left (line 2): invalid number"},
       {"object Form1: TRdForm\n  Left = 12px\nend",
        "Error reading Form1.Left (line 2): invalid number"},
       {"object Form1: TRdForm\n  Left = $\nend",
        "Error reading Form1.Left (line 2): invalid number"},
+      {"object Form1: TRdForm\n  Left = $1.5\nend",
+       "Error reading Form1.Left (line 2): invalid number"},
+      {"object Form1: TRdForm\n  Left = 1.\nend",
+       "Error reading Form1.Left (line 2): invalid number"},
+      {"object Form1: TRdForm\n  Left = 1e+\nend",
+       "Error reading Form1.Left (line 2): invalid number"},
+      {"object Form1: TRdForm\n  Left = 1.5x\nend",
+       "Error reading Form1.Left (line 2): invalid number"},
+      {"object Form1: TRdForm\n  Left = 1.5.2\nend",
+       "Error reading Form1.Left (line 2): invalid number"},
+      {"object Form1: TRdForm\n  Left = 1e400\nend",
+       "Error reading Form1.Left (line 2): number out of range"},
+      {"object Form1: TRdForm\n  Caption = #$\nend",
+       "Error reading Form1.Caption (line 2): invalid character code"},
+      {"object Form1: TRdForm\n  Caption = #$110000\nend",
+       "Error reading Form1.Caption (line 2): invalid character code"},
       {"object Form1: TRdForm\n  Left = {1}\nend",
-       "Error reading Form1.Left (line 2): property value expected but '{' found"},
+       "Error reading Form1.Left (line 2): odd number of digits in binary data"},
+      {"object Form1: TRdForm\n  Left = {\n  00\n  0G}\nend",
+       "Error reading Form1.Left (line 4): invalid binary data"},
+      {"object Form1: TRdForm\n  Left = {00", "Error reading Form1.Left (line 2): missing '}'"},
+      {"object Form1: TRdForm\n  Left = (1\n  2", "Error reading Form1.Left (line 3): missing ')'"},
+      {"object Form1: TRdForm\n  Left = (1 = 2)\nend",
+       "Error reading Form1.Left (line 2): property value expected but '=' found"},
+      {"object Form1: TRdForm\n  P = < Width = 1 >\nend",
+       "Error reading Form1.P (line 2): 'item' or '>' expected but 'Width' found"},
+      {"object Form1: TRdForm\n  P = <item [x] end>\nend",
+       "Error reading Form1.P (line 2): item index expected but 'x' found"},
+      {"object Form1: TRdForm\n  P = <item end item\n    Width 1\n  end>\nend",
+       "Error reading Form1.P[1].Width (line 3): '=' expected but number found"},
+      {"object Form1: TRdForm\n  P = <item\n    Q = <item X = ] end>\n  end>\nend",
+       "Error reading Form1.P[0].Q[0].X (line 3): property value expected but ']' found"},
+      {"object Form1: TRdForm\n  P = <item\n",
+       "Error reading Form1.P[0] (line 3): unexpected end of input"},
+      {"object Form1: TRdForm\n  P = <item end\nend",
+       "Error reading Form1.P (line 3): 'item' or '>' expected but 'end' found"},
+      // A dotted value names the property it stands in.
+      {"object Form1: TRdForm\n  Images = dmData.1\nend",
+       "Error reading Form1.Images (line 2): identifier expected but number found"},
       {"object Form1: TRdForm\n  Left = \0\nend"s,
        "Error reading Form1.Left (line 2): property value expected but character #0 found"},
       {"object Form1: TRdForm\n  \xC3\xA4 = 1\nend",
@@ -485,6 +645,13 @@ TEST(FormReader, ReportsBadFormsWhereTheyFail) {
       // Classes and components.
       {"object Form1: TRdChild\nend",
        "Error reading Form1 (line 1): class TRdChild does not match TRdForm"},
+      {"inherited Form1: TRdChild\nend",
+       "Error reading Form1 (line 1): class TRdChild does not match TRdForm"},
+      {"inherited Form1: TRdForm\n  inherited B: TNoSuch\n  end\nend",
+       "Error reading B (line 2): class TNoSuch not found"},
+      {"object Form1: TRdForm\n  inline F: TRdFrame\n    inherited Inner: TRdOther\n    end\n"
+       "  end\nend",
+       "Error reading Inner (line 3): class TRdOther does not match TRdChild"},
       {"object Form1: TRdForm\n  object B: TNoSuch\n  end\nend",
        "Error reading B (line 2): class TNoSuch not found"},
       {"object Form1: TRdForm\n  object B: TRdAbstract\n  end\nend",
@@ -506,6 +673,24 @@ TEST(FormReader, ReportsBadFormsWhereTheyFail) {
        "Error reading Form1.Font (line 2): cannot assign a value to an object property"},
       {"object Form1: TRdForm\n  Left = '1'\nend",
        "Error reading Form1.Left (line 2): integer expected but string found"},
+      {"object Form1: TRdForm\n  Left = 1.5\nend",
+       "Error reading Form1.Left (line 2): integer expected but float found"},
+      {"object Form1: TRdForm\n  Left = (1)\nend",
+       "Error reading Form1.Left (line 2): integer expected but list found"},
+      {"object Form1: TRdForm\n  Caption = {00}\nend",
+       "Error reading Form1.Caption (line 2): string expected but binary data found"},
+      {"object Form1: TRdForm\n  Caption = <>\nend",
+       "Error reading Form1.Caption (line 2): string expected but collection found"},
+      {"object Form1: TRdForm\n  Font = <item end>\nend",
+       "Error reading Form1.Font (line 2): cannot assign a value to an object property"},
+      {"object Form1: TRdForm\n  Left = Other.Left\nend",
+       "Error reading Form1.Left (line 2): Other.Left is not a valid Integer value"},
+      {"object Form1: TRdForm\n  object A: TRdChild\n    Ratio = 'x'\n  end\nend",
+       "Error reading A.Ratio (line 3): number expected but string found"},
+      {"object Form1: TRdForm\n  object A: TRdChild\n    Lines = 'x'\n  end\nend",
+       "Error reading A.Lines (line 3): list of strings expected but string found"},
+      {"object Form1: TRdForm\n  object A: TRdChild\n    Lines = ('x' 1)\n  end\nend",
+       "Error reading A.Lines (line 3): string expected in the list but integer found"},
       {"object Form1: TRdForm\n  Left = abc\nend",
        "Error reading Form1.Left (line 2): abc is not a valid Integer value"},
       {"object Form1: TRdForm\n  Font.Color = tcPurple\nend",
@@ -525,6 +710,8 @@ TEST(FormReader, ReportsBadFormsWhereTheyFail) {
        "Error reading A.Align (line 3): alLeft is not a valid TRdAlign value"},
       {"object Form1: TRdForm\n  object A: TRdChild\n    Align = [alTop]\n  end\nend",
        "Error reading A.Align (line 3): identifier expected but set found"},
+      {"object Form1: TRdForm\n  object A: TRdChild\n    Align = Types.alTop\n  end\nend",
+       "Error reading A.Align (line 3): Types.alTop is not a valid TRdAlign value"},
       {"object Form1: TRdForm\n  object A: TRdChild\n    Style = [tsBold, tsStrike]\n  end\nend",
        "Error reading A.Style (line 3): tsStrike is not a member of TRdStyles"},
       {"object Form1: TRdForm\n  object A: TRdChild\n    Style = tsBold\n  end\nend",
@@ -586,4 +773,89 @@ TEST(FormReader, NestingIsBounded) {
             "Error reading C32 (line 33): objects nested too deeply");
   EXPECT_EQ(ReadError(deeper, nested(100000)),
             "Error reading C32 (line 33): objects nested too deeply");
+
+  // Lists and collections inside one value, in any mix.
+  const auto value = [](int depth) {
+    std::string text = "object Form1: TRdForm\n  P = ";
+    for (int i = 0; i < depth; ++i)
+      text += i % 2 ? "(" : "<item Q = ";
+    for (int i = depth - 1; i >= 0; --i)
+      text += i % 2 ? ")" : " end>";
+    return text + "\nend";
+  };
+  EXPECT_NO_THROW(ParseForm(value(MaxFormDepth)));
+  const std::string error = ReadError(deeper, value(MaxFormDepth + 1));
+  EXPECT_TRUE(error.starts_with("Error reading Form1.P[0].Q[0].Q")) << error;
+  EXPECT_TRUE(error.ends_with(" (line 2): values nested too deeply")) << error;
+  EXPECT_EQ(ReadError(deeper, value(100000)), error);
+}
+
+TEST(FormReader, InheritedObjectsOverrideWhatTheAncestorMade) {
+  Log().clear();
+  TRdForm form(nullptr);
+  // The ancestor's form first, then the descendant's over it.
+  LoadForm(form, "object Form1: TRdForm\n"
+                 "  Caption = 'Base'\n"
+                 "  Left = 5\n"
+                 "  object Child1: TRdChild\n"
+                 "    Count = 1\n"
+                 "    Caption = 'kept'\n"
+                 "  end\n"
+                 "end\n");
+  TRdChild* const child1 = form.Child1;
+  ASSERT_NE(child1, nullptr);
+  std::vector<std::string> parented;
+  TFormLoadHooks hooks;
+  hooks.SetParent = [&](TComponent& child, TComponent&) { parented.push_back(child.Name()); };
+  Log().clear();
+  LoadForm(form,
+           "inherited Form1: TRdForm\n"
+           "  Caption = 'Derived'\n"
+           "  inherited Child1: TRdChild [0]\n"
+           "    Count = 2\n"
+           "    object Child2: TRdChild\n"
+           "    end\n"
+           "  end\n"
+           "  inline Frame1: TRdFrame\n"
+           "    inherited Inner: TRdChild\n"
+           "      Caption = 'over the frame'\n"
+           "    end\n"
+           "    inherited Fresh: TRdChild\n" // not in the frame: made like an object
+           "    end\n"
+           "  end\n"
+           "end\n",
+           hooks);
+  EXPECT_EQ(form.Caption(), "Derived");
+  EXPECT_EQ(form.Left(), 5);
+  EXPECT_EQ(form.Child1, child1); // the same component, not a new one
+  EXPECT_EQ(child1->Count(), 2);
+  EXPECT_EQ(child1->Caption(), "kept");
+  ASSERT_NE(form.Child2, nullptr);
+  auto* frame = dynamic_cast<TRdFrame*>(form.FindComponent("Frame1"));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->Inner->Caption(), "over the frame");
+  EXPECT_EQ(frame->Inner->Count(), 7);
+  EXPECT_NE(form.FindComponent("Fresh"), nullptr);
+  EXPECT_EQ(form.ComponentCount(), 4); // Child1, Child2, Frame1, Fresh
+  // Only the components this load made were handed to the hook.
+  EXPECT_EQ(parented, (std::vector<std::string>{"Child2", "Frame1", "Fresh"}));
+  const std::vector<std::string> expectedLog{
+      "Form1.Caption",        "Child1.Count",  "Inner.Caption !loading", // the frame's
+      "Inner.Count !loading", "Inner.Caption", "Form1.Loaded",           // own work
+      "Child1.Loaded",        "Child2.Loaded", "Inner.Loaded",           "Fresh.Loaded"};
+  EXPECT_EQ(Log(), expectedLog);
+
+  // A failing load frees what it made and leaves what it found.
+  EXPECT_EQ(ReadError(form, "inherited Form1: TRdForm\n"
+                            "  inherited Child1: TRdChild\n"
+                            "    Count = 3\n"
+                            "  end\n"
+                            "  object Child3: TRdChild\n"
+                            "    Count = x\n"
+                            "  end\n"
+                            "end\n"),
+            "Error reading Child3.Count (line 6): x is not a valid Integer value");
+  EXPECT_EQ(form.Child1, child1);
+  EXPECT_EQ(child1->Count(), 3);
+  EXPECT_EQ(form.ComponentCount(), 4);
 }
