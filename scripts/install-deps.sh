@@ -17,6 +17,8 @@ packages=(
   xdotool x11-utils           # finding, driving and inspecting the demo's window
   xclip                       # reading the demo's edit box through the clipboard
   imagemagick                 # `import`, for screenshots of a window
+  clang libclang-rt-14-dev    # libFuzzer and clang's sanitizers, for scripts/fuzz.sh
+  llvm-14                     # llvm-symbolizer-14: function names in the fuzzer's reports
 )
 
 missing=()
