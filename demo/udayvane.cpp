@@ -1,6 +1,10 @@
 #include "udayvane.h"
 
+#include "FormReader.h"
 #include "udayvane_dfm.h"
+
+#include <string>
+#include <utility>
 
 using namespace vcl;
 
@@ -56,6 +60,18 @@ void RegisterDemoForm() {
 
 TForm1::TForm1(TComponent* owner) : TForm(owner) {
   InitForm();
+}
+
+void TForm1::Loaded() {
+  TForm::Loaded();
+  const std::pair<const char*, const TComponent*> fields[] = {{"Dayvane1", Dayvane1},
+                                                              {"Edit1", Edit1},
+                                                              {"Label1", Label1},
+                                                              {"Button1", Button1},
+                                                              {"CheckBox1", CheckBox1}};
+  for (const auto& [name, component] : fields)
+    if (!component)
+      throw EReadError(std::string("component ") + name + " missing");
 }
 
 void TForm1::Button1Click(TObject*) {

@@ -28,6 +28,10 @@ public:
   void FormCreate(vcl::TObject* Sender);
   void CheckBox1Click(vcl::TObject* Sender);
 
+protected:
+  // Refuses a stored form that lacks one of the components the handlers use.
+  void Loaded() override;
+
 private:
   void ShowSelectedDate();
 };

@@ -4,6 +4,7 @@
 #include "Events.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -56,8 +57,8 @@ struct TPropInfo {
   std::string Name;
   std::string TypeName;
   TTypeKind Kind = TTypeKind::Integer;
-  const TTypeInfo* Type = nullptr; // names for Enumeration, Set and named Integer values
-  std::int64_t MinValue = INT64_MIN;
+  const TTypeInfo* Type = nullptr;   // names for Enumeration, Set and named Integer values
+  std::int64_t MinValue = INT64_MIN; // Integer: the values a stored form may hold
   std::int64_t MaxValue = INT64_MAX;
   std::function<TPropValue(TObject&)> Get;                 // all but Class and Method
   std::function<void(TObject&, const TPropValue&)> Set;    // all but Class and Method
@@ -352,6 +353,15 @@ public:
                               Self(o).*field = typed;
                               return typed != nullptr;
                             }});
+    return *this;
+  }
+
+  // Narrows the range of the integer property just added to lo..hi (within its C++
+  // type); a stored form with a value outside it fails to load.
+  TClassBuilder& Range(std::int64_t lo, std::int64_t hi) {
+    TPropInfo& p = FInfo.Props.back();
+    p.MinValue = std::max(p.MinValue, lo);
+    p.MaxValue = std::min(p.MaxValue, hi);
     return *this;
   }
 

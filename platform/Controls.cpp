@@ -28,9 +28,13 @@ const TClassInfo& TControl::StaticClass() {
   static const TClassInfo info =
       TClassBuilder<TControl>("TControl", &TComponent::StaticClass())
           .Int<Integer>("Left", "Integer", &TControl::Left, &TControl::SetLeft)
+          .Range(MinControlPos, MaxControlPos)
           .Int<Integer>("Top", "Integer", &TControl::Top, &TControl::SetTop)
+          .Range(MinControlPos, MaxControlPos)
           .Int<Integer>("Width", "Integer", &TControl::Width, &TControl::SetWidth)
+          .Range(0, MaxControlSize)
           .Int<Integer>("Height", "Integer", &TControl::Height, &TControl::SetHeight)
+          .Range(0, MaxControlSize)
           .Int<TCursor>("Cursor", "TCursor", &TControl::Cursor, &TControl::SetCursor, 0,
                         &CursorTypeInfo())
           .Str("Hint", "String", &TControl::Hint, &TControl::SetHint)
@@ -73,10 +77,10 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 void TControl::SetBounds(Integer left, Integer top, Integer width, Integer height) {
-  FLeft = left;
-  FTop = top;
-  FWidth = std::max(0, width);
-  FHeight = std::max(0, height);
+  FLeft = std::clamp(left, MinControlPos, MaxControlPos);
+  FTop = std::clamp(top, MinControlPos, MaxControlPos);
+  FWidth = std::clamp(width, 0, MaxControlSize);
+  FHeight = std::clamp(height, 0, MaxControlSize);
   BoundsChanged();
 }
 

@@ -25,6 +25,13 @@ class TWinControl;
 // The window of a windowed control.
 using HWND = QWidget*;
 
+// Where a control can be and how big: positions in the 16-bit space of the classic
+// desktop, sizes up to where a self-painting control's image (4 bytes a pixel) reaches
+// a gigabyte. SetBounds clamps into them; stored forms must keep within them.
+inline constexpr Integer MinControlPos = -32768;
+inline constexpr Integer MaxControlPos = 32767;
+inline constexpr Integer MaxControlSize = 16384;
+
 using TCursor = std::int16_t;
 inline constexpr TCursor crDefault = 0;
 const TTypeInfo& CursorTypeInfo();

@@ -7,9 +7,11 @@ namespace vcl {
 namespace {
 
 // One frame of `width` lines: top and left in `topLeft`, bottom and right in
-// `bottomRight`; shrinks `rect` to the inside.
+// `bottomRight`; shrinks `rect` to the inside. Lines past the middle of `rect`
+// would only draw over the frame again, so a frame stops there.
 void Frame3D(TCanvas& canvas, TRect& rect, TColor topLeft, TColor bottomRight, int width) {
-  for (int i = 0; i < width; ++i) {
+  const int lines = std::min(width, (std::min(rect.Width(), rect.Height()) + 1) / 2);
+  for (int i = 0; i < lines; ++i) {
     const int l = rect.Left, t = rect.Top, r = rect.Right - 1, b = rect.Bottom - 1;
     canvas.Pen()->SetColor(topLeft);
     canvas.MoveTo(l, b);
@@ -69,12 +71,12 @@ void TCustomPanel::SetBevelOuter(TPanelBevel v) {
 }
 
 void TCustomPanel::SetBevelWidth(TBevelWidth v) {
-  FBevelWidth = std::max(1, v);
+  FBevelWidth = std::clamp(v, 1, MaxBevelWidth);
   Invalidate();
 }
 
 void TCustomPanel::SetBorderWidth(TBorderWidth v) {
-  FBorderWidth = std::max(0, v);
+  FBorderWidth = std::clamp(v, 0, MaxBorderWidth);
   Invalidate();
 }
 

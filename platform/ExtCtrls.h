@@ -13,8 +13,11 @@ enum class TBorderStyle { bsNone, bsSingle };
 using enum TBorderStyle;
 const TTypeInfo& BorderStyleTypeInfo();
 
-using TBevelWidth = Integer;  // 1 and up
-using TBorderWidth = Integer; // 0 and up
+using TBevelWidth = Integer;  // 1 to MaxBevelWidth
+using TBorderWidth = Integer; // 0 to MaxBorderWidth
+// No frame on any screen is wider; the setters clamp into the range.
+inline constexpr TBevelWidth MaxBevelWidth = 1000;
+inline constexpr TBorderWidth MaxBorderWidth = 1000;
 
 // A bevelled panel. Descendants publish the bevel properties they want.
 class TCustomPanel : public TCustomControl {

@@ -242,9 +242,11 @@ const TClassInfo& TFont::StaticClass() {
           .Int<TColor>("Color", "TColor", &TFont::Color, &TFont::SetColor, std::nullopt,
                        &ColorTypeInfo())
           .Int<Integer>("Height", "Integer", &TFont::Height, &TFont::SetHeight)
+          .Range(-MaxFontHeight, MaxFontHeight)
           .Str("Name", "TFontName", &TFont::Name, &TFont::SetName)
           .Enum("Pitch", FontPitchTypeInfo(), &TFont::Pitch, &TFont::SetPitch, fpDefault)
           .Int<Integer>("Size", "Integer", &TFont::Size, &TFont::SetSize)
+          .Range(-MaxFontSize, MaxFontSize)
           .StoredIf([](TFont&) { return false; })
           .Set("Style", FontStyleTypeInfo(), &TFont::Style, &TFont::SetStyle)
           .Build();
@@ -368,6 +370,7 @@ void TFont::SetName(const std::string& name) {
 }
 
 void TFont::SetHeight(Integer height) {
+  height = std::clamp(height, -MaxFontHeight, MaxFontHeight);
   if (height != FHeight) {
     FHeight = height;
     Changed();
@@ -379,7 +382,8 @@ Integer TFont::Size() const {
 }
 
 void TFont::SetSize(Integer size) {
-  SetHeight(-Integer(std::lround(double(size) * FPixelsPerInch / 72.0)));
+  const double height = -double(size) * FPixelsPerInch / 72.0; // clamped before it is an int
+  SetHeight(Integer(std::lround(std::clamp(height, -1.0 * MaxFontHeight, 1.0 * MaxFontHeight))));
 }
 
 void TFont::SetStyle(TFontStyles style) {

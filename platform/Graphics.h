@@ -120,6 +120,11 @@ inline constexpr TFontCharset ANSI_CHARSET = 0;
 inline constexpr TFontCharset DEFAULT_CHARSET = 1;
 const TTypeInfo& FontCharsetTypeInfo();
 
+// The largest font height in pixels, either sign (taller than most screens), and the
+// point size it makes at 96 pixels per inch. The setters clamp into them.
+inline constexpr Integer MaxFontHeight = 1000;
+inline constexpr Integer MaxFontSize = MaxFontHeight * 72 / 96;
+
 // A font description. OnChange fires once for each attribute that actually changes.
 class TFont : public TPersistent {
 public:

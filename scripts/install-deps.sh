@@ -21,6 +21,8 @@ packages=(
   xclip                       # reading the demo's edit box through the clipboard
   imagemagick                 # `import`, for screenshots of a window
   valgrind                    # scripts/valgrind-demo.sh: the demo under memcheck
+  clang libclang-rt-14-dev    # libFuzzer and clang's sanitizers, for scripts/fuzz.sh
+  llvm-14                     # llvm-symbolizer-14: function names in the fuzzer's reports
 )
 
 missing=()

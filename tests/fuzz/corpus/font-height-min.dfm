@@ -1,0 +1,3 @@
+object Form1: TForm
+  Font.Height = -2147483648
+end

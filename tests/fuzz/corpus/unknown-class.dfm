@@ -1,0 +1,4 @@
+object Form1: TForm
+  object A: TNoSuchClass
+  end
+end
