@@ -68,21 +68,37 @@ TGridCell DateToCell(TDateTime date, int startDay) {
   return {int(k % 7) + 1, int(k / 7) + 1};
 }
 
+TMonthGrid::TMonthGrid(Word month, Word year, int startDay)
+    : FMonth(month), FYear(year), FOffset(GridOffset(month, year, startDay)),
+      FLength(DaysInMonth(month, year)),
+      FPreviousLength(month == 1 ? 31 : DaysInMonth(Word(month - 1), year)),
+      FFirst(vcl::EncodeDate(year, month, 1)) {}
+
+TCellDay TMonthGrid::Cell(int col, int row) const {
+  const int n = col + 7 * (row - 1) - FOffset; // 1 on the 1st of the month
+  if (n < 1) {
+    const Word pm = FMonth == 1 ? 12 : Word(FMonth - 1);
+    const Word py = FMonth == 1 ? Word(FYear - 1) : FYear;
+    return {TCellKind::PreviousMonth, Word(FPreviousLength + n), pm, py};
+  }
+  if (n > FLength) {
+    const Word nm = FMonth == 12 ? 1 : Word(FMonth + 1);
+    const Word ny = FMonth == 12 ? Word(FYear + 1) : FYear;
+    return {TCellKind::NextMonth, Word(n - FLength), nm, ny};
+  }
+  return {TCellKind::ShownMonth, Word(n), FMonth, FYear};
+}
+
+bool TMonthGrid::CellDate(int col, int row, TDateTime& date) const {
+  const int n = col + 7 * (row - 1) - FOffset;
+  if ((FYear == 1 && FMonth == 1 && n < 1) || (FYear == 9999 && FMonth == 12 && n > FLength))
+    return false;
+  date = FFirst + (n - 1);
+  return true;
+}
+
 TCellDay CellDay(int col, int row, Word month, Word year, int startDay) {
-  const int o = GridOffset(month, year, startDay);
-  const int n = col + 7 * (row - 1);
-  const int length = DaysInMonth(month, year);
-  if (n <= o) {
-    const Word pm = month == 1 ? 12 : Word(month - 1);
-    const Word py = month == 1 ? Word(year - 1) : year;
-    return {TCellKind::PreviousMonth, Word(DaysInMonth(pm, py) - o + n), pm, py};
-  }
-  if (n - o > length) {
-    const Word nm = month == 12 ? 1 : Word(month + 1);
-    const Word ny = month == 12 ? Word(year + 1) : year;
-    return {TCellKind::NextMonth, Word(n - o - length), nm, ny};
-  }
-  return {TCellKind::ShownMonth, Word(n - o), month, year};
+  return TMonthGrid(month, year, startDay).Cell(col, row);
 }
 
 } // namespace dayvane

@@ -42,4 +42,19 @@ struct TCellDay {
 // The day in cell (col, row) of the grid of month/year.
 TCellDay CellDay(int col, int row, Word month, Word year, int startDay);
 
+// The grid of one month worked out once, for walking all its cells: the cells
+// hold consecutive days, so each cell's date is the 1st's date plus a step.
+class TMonthGrid {
+public:
+  TMonthGrid(Word month, Word year, int startDay);
+  TCellDay Cell(int col, int row) const;
+  // The date of a cell; false for the days of a month outside years 1..9999.
+  bool CellDate(int col, int row, TDateTime& date) const;
+
+private:
+  Word FMonth, FYear;
+  int FOffset, FLength, FPreviousLength;
+  TDateTime FFirst;
+};
+
 } // namespace dayvane

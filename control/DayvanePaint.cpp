@@ -172,16 +172,17 @@ void TDayvane::DrawDayView(Word year, Word month, Word selectedDay, Word todayYe
 
   const bool focused = HandleAllocated() && Handle() == GetFocus();
   const bool todayShown = month == todayMonth && year == todayYear;
+  const dayvane::TMonthGrid grid(month, year, FStartDay);
   // Column by column, as the owner's event sees the cells.
   for (int col = 1; col <= 7; ++col)
     for (int row = 1; row <= 6; ++row) {
-      const dayvane::TCellDay cell = dayvane::CellDay(col, row, month, year, FStartDay);
+      const dayvane::TCellDay cell = grid.Cell(col, row);
       const TPoint p = CellPoint(col, row);
       canvas.Font()->SetStyle({});
       bool isEvent = false;
       TDateTime date = 0;
       // The months beyond 1..9999 have numbers but no dates: they are not asked about.
-      const bool hasDate = TryEncodeDate(cell.Year, cell.Month, cell.Day, date);
+      const bool hasDate = grid.CellDate(col, row, date);
       if (FOnGetDateHint && hasDate) {
         FOnGetDateHint(this, date, isEvent);
       }

@@ -86,6 +86,30 @@ TEST(Calendar, GridOffsetAndCells) {
   }
 }
 
+TEST(Calendar, GridDatesStepFromTheFirst) {
+  // Each cell's date, stepped from the 1st, is the date of the day the cell shows;
+  // the days of the months before year 1 and after 9999 have none.
+  const struct {
+    Word Month, Year;
+  } months[] = {{1, 1}, {2, 1}, {3, 2000}, {2, 2024}, {12, 1999}, {11, 9999}, {12, 9999}};
+  for (const auto& m : months)
+    for (int startDay = 1; startDay <= 7; ++startDay) {
+      const TMonthGrid grid(m.Month, m.Year, startDay);
+      for (int col = 1; col <= 7; ++col)
+        for (int row = 1; row <= 6; ++row) {
+          SCOPED_TRACE(testing::Message() << m.Month << "/" << m.Year << " start " << startDay
+                                          << " cell " << col << "," << row);
+          const TCellDay c = grid.Cell(col, row);
+          TDateTime expected = 0, date = 0;
+          const bool exists = vcl::TryEncodeDate(c.Year, c.Month, c.Day, expected);
+          ASSERT_EQ(grid.CellDate(col, row, date), exists);
+          if (exists) {
+            EXPECT_EQ(date, expected);
+          }
+        }
+    }
+}
+
 TEST(Calendar, CellDaysCoverThreeMonths) {
   // February 1999, Sunday first: 31 January, then 1..28 February, then 1..13 March.
   TCellDay first = CellDay(1, 1, 2, 1999, 7);
