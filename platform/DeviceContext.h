@@ -54,9 +54,7 @@ struct TDeviceContext {
   // Device pixels per logical pixel, as the image says.
   qreal Ratio() const { return FRatio; }
   // A logical coordinate, and the device pixels a logical rectangle covers.
-  int ToDevice(int v) const {
-    return FRatio == 1 ? v : int(std::floor(v * FRatio + 0.5));
-  }
+  int ToDevice(int v) const { return FRatio == 1 ? v : int(std::floor(v * FRatio + 0.5)); }
   QRect ToDevice(const QRect& r) const {
     if (FRatio == 1)
       return r;

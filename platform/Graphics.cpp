@@ -370,8 +370,8 @@ struct TFont::TQtCache {
       return {};
     const int pad = Metrics.height();
     const int devicePad = int(std::ceil(pad * ratio));
-    QImage scratch(int(std::ceil((shaped.Width + 2 * pad) * ratio)), int(std::ceil(3 * pad * ratio)),
-                   QImage::Format_RGB32);
+    QImage scratch(int(std::ceil((shaped.Width + 2 * pad) * ratio)),
+                   int(std::ceil(3 * pad * ratio)), QImage::Format_RGB32);
     scratch.setDevicePixelRatio(ratio);
     scratch.fill(Qt::black);
     QPainter p(&scratch);
@@ -605,8 +605,7 @@ void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
   if (dc.BkMode == OPAQUE)
     dc.FillPixels(QRect(left, y, shaped.Width, font.Metrics.height()), ColorToQRgb(dc.BkColor));
   // Glyphs that cannot reach the clip are not drawn at all.
-  if (const QRect ink = shaped.Ink.translated(dc.ToDevice(left), dc.ToDevice(y));
-      dc.Touches(ink)) {
+  if (const QRect ink = shaped.Ink.translated(dc.ToDevice(left), dc.ToDevice(y)); dc.Touches(ink)) {
     QPainter& p = dc.Painter(ink);
     dc.UseFont(font.Serial, font.Font);
     dc.UsePen(ColorToQRgb(FFont->Color()));
