@@ -181,7 +181,7 @@ const std::vector<QRect>& PolygonSpans(TDeviceContext& dc, const QVarLengthArray
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::white);
-  p.translate(-box.topLeft());
+  p.translate(-QPointF(device.topLeft()) / dc.Ratio()); // device.topLeft() at (0, 0)
   p.drawPolygon(poly.data(), int(poly.size()));
   p.end();
   std::vector<QRect> spans;

@@ -265,6 +265,24 @@ TEST(HiDpiCanvas, LogicalRectanglesMapToWholeDevicePixels) {
     EXPECT_EQ(Count(image, image.rect(), Rgb(clRed)), line.width() * line.height());
     EXPECT_EQ(Count(image, line, Rgb(clRed)), line.width() * line.height());
 
+    // A slanted line: a logical pixel's block swept along it in device steps, from
+    // the whole first block to the last block, which stays out.
+    canvas.Pen()->SetColor(clMaroon);
+    canvas.MoveTo(35, 20);
+    canvas.LineTo(50, 26);
+    const QRect first = dc.ToDevice(QRect(35, 20, 1, 1)), last = dc.ToDevice(QRect(50, 26, 1, 1));
+    EXPECT_EQ(Count(image, first, Rgb(clMaroon)), first.width() * first.height());
+    EXPECT_EQ(Count(image, last, Rgb(clMaroon)), 0);
+    EXPECT_EQ(Count(image, dc.ToDevice(QRect(35, 20, 16, 7)), Rgb(clMaroon)),
+              Count(image, image.rect(), Rgb(clMaroon)));
+    // Each device column holds as many pixels as a logical pixel is high, give or
+    // take the steps.
+    for (int x = first.left(); x < last.left(); ++x) {
+      const int n = Count(image, QRect(x, 0, 1, image.height()), Rgb(clMaroon));
+      EXPECT_GE(n, first.height()) << x;
+      EXPECT_LE(n, first.height() + 1) << x;
+    }
+
     const QImage drawn = image.copy();
     for (int i = 0; i < 2; ++i)
       DrawFocusRect(canvas.Handle(), {5, 15, 18, 24});
