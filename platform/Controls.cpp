@@ -391,13 +391,24 @@ QWidget* TCustomControl::CreateWidget() {
 }
 
 void TCustomControl::WidgetResized() {
-  if (FImage.size() == QSize(Width(), Height()))
-    return;
-  QImage image(std::max(1, Width()), std::max(1, Height()), QImage::Format_RGB32);
+  SyncImage();
+}
+
+bool TCustomControl::SyncImage() {
+  // The picture is kept at the screen's resolution: ratio x ratio device pixels for
+  // each logical one on a high-DPI screen, which the canvas draws into scaled.
+  const qreal ratio = HandleAllocated() ? Handle()->devicePixelRatioF() : 1.0;
+  const QSize size(std::max(1, Width()), std::max(1, Height()));
+  if (size == FImageSize && ratio == FImage.devicePixelRatio())
+    return false;
+  QImage image(ratio == 1 ? size : (QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
   image.fill(ColorToQRgb(Color()));
   FImage = image;
+  FImageSize = size;
   FCanvas->SetTarget(&FImage);
   InvalidateRect(nullptr, true);
+  return true;
 }
 
 void TCustomControl::InvalidateRect(const TRect* rect, bool erase) {
@@ -423,9 +434,12 @@ void TCustomControl::Repaint() {
 }
 
 void TCustomControl::Update() {
-  if (FInvalid.isEmpty() || FPainting)
+  if (FPainting)
     return;
-  const QRegion region = FInvalid & QRect(0, 0, FImage.width(), FImage.height());
+  SyncImage(); // (the window may have moved to a screen of another resolution)
+  if (FInvalid.isEmpty())
+    return;
+  const QRegion region = FInvalid & QRect(QPoint(0, 0), FImageSize);
   const QRegion erase = FErase & region;
   FInvalid = QRegion();
   FErase = QRegion();

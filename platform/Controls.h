@@ -290,7 +290,8 @@ public:
   void Update();
   // The self-painting control whose window this is, or nullptr.
   static TCustomControl* FromHandle(HWND window);
-  // The picture as last painted (tests read pixels here).
+  // The picture as last painted (tests read pixels here). On a high-DPI screen it has
+  // the screen's device pixel ratio and that many times the pixels of the control.
   const QImage& Image() const { return FImage; }
   bool Painting() const { return FPainting; }
 
@@ -305,9 +306,13 @@ protected:
 private:
   friend class TWindowBridge;
   void CanvasDrawn();
+  // Makes the picture fit the control's size and its screen's pixel ratio; a new
+  // picture is invalid, whole. Returns whether it made a new one.
+  bool SyncImage();
 
   std::unique_ptr<TCanvas> FCanvas;
   QImage FImage;
+  QSize FImageSize; // in logical pixels
   QRegion FInvalid;
   QRegion FErase;
   bool FPainting = false;

@@ -5,6 +5,11 @@
 // only when it differs from the one it has. Fills, lines, dots and polygons are
 // written straight into the image as spans, each cut once against the visible
 // rectangles (the image and the clip), never tested pixel by pixel.
+//
+// Callers speak in logical pixels. An image with a device pixel ratio above 1 (a
+// high-DPI screen) holds ratio x ratio device pixels for each of them: a logical
+// rectangle covers the device pixels from round(edge x ratio) on each side, and the
+// painter draws texts scaled, so glyphs get the whole resolution.
 #pragma once
 
 #include "Graphics.h"
@@ -14,6 +19,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cwchar>
 #include <functional>
@@ -30,7 +36,10 @@ struct TDeviceContext {
   TPoint PenPos;
   std::function<void()> OnDrawn; // tells the control that the image changed
   // Filled polygons as rows of spans, by their points (see Polygon).
+  // Filled polygons as rows of device spans, by their points (see Polygon), for
+  // the ratio `PolygonRatio`.
   std::vector<std::pair<std::vector<QPoint>, std::vector<QRect>>> PolygonFills;
+  qreal PolygonRatio = 1;
   // While a batch runs (a paint), one painter serves every call; otherwise each call
   // opens and closes its own, so the image is free between calls.
   bool Batch = false;
@@ -39,7 +48,18 @@ struct TDeviceContext {
   void SetImage(QImage* image) {
     ClosePainter();
     FImage = image;
+    FRatio = image ? image->devicePixelRatio() : 1;
     UpdateVisible();
+  }
+  // Device pixels per logical pixel, as the image says.
+  qreal Ratio() const { return FRatio; }
+  // A logical coordinate, and the device pixels a logical rectangle covers.
+  int ToDevice(int v) const { return FRatio == 1 ? v : int(std::floor(v * FRatio + 0.5)); }
+  QRect ToDevice(const QRect& r) const {
+    if (FRatio == 1)
+      return r;
+    return {QPoint(ToDevice(r.left()), ToDevice(r.top())),
+            QPoint(ToDevice(r.left() + r.width()) - 1, ToDevice(r.top() + r.height()) - 1)};
   }
   const std::optional<QRegion>& Clip() const { return FClip; }
   void SetClip(const QRegion* clip) {
@@ -48,7 +68,7 @@ struct TDeviceContext {
     UpdateVisible();
   }
 
-  // Whether drawing inside `box` can change a pixel at all.
+  // Whether drawing inside `box` (device pixels) can change a pixel at all.
   bool Touches(const QRect& box) const {
     if (box.isEmpty() || !Meet(box, FVisibleBox))
       return false;
@@ -57,7 +77,8 @@ struct TDeviceContext {
         return true;
     return false;
   }
-  // Calls f(part) for each part of `r` that the image and the clip leave visible.
+  // Calls f(part) for each part of `r` (device pixels) that the image and the clip
+  // leave visible.
   template <class F> void ForVisible(const QRect& r, F&& f) const {
     if (!r.intersects(FVisibleBox))
       return;
@@ -67,8 +88,8 @@ struct TDeviceContext {
   }
 
   // The painter on the image, without anti-aliasing, for drawing that stays inside
-  // `box`. It is clipped only once something reaches past a visible rectangle: Qt's
-  // clipping to a region costs more than the drawing inside it.
+  // `box` (device pixels). It is clipped only once something reaches past a visible
+  // rectangle: Qt's clipping to a region costs more than the drawing inside it.
   QPainter& Painter(const QRect& box) {
     if (!FPainter) {
       FPainter.emplace(FImage);
@@ -80,7 +101,17 @@ struct TDeviceContext {
     if (FClip && !FPainterClipped &&
         std::none_of(FVisible.begin(), FVisible.end(),
                      [&](const QRect& v) { return v.contains(box); })) {
-      FPainter->setClipRegion(*FClip);
+      // The clip in device pixels, set while the painter's scaling is undone, so
+      // that it covers what the direct writes cover.
+      if (FRatio != 1) {
+        QRegion device;
+        device.setRects(FVisible.data(), int(FVisible.size()));
+        FPainter->setWorldTransform(QTransform::fromScale(1 / FRatio, 1 / FRatio));
+        FPainter->setClipRegion(device);
+        FPainter->resetTransform();
+      } else {
+        FPainter->setClipRegion(*FClip);
+      }
       FPainterClipped = true;
     }
     return *FPainter;
@@ -119,9 +150,11 @@ struct TDeviceContext {
       FPenKey = rgb;
     }
   }
-  // Direct pixel writes: the visible part of `r` in one colour, and the inversion of
-  // the pixels of `r` whose (x + y) has the parity of `parity`.
-  void FillPixels(const QRect& r, QRgb rgb) {
+  // Direct pixel writes: the visible part of logical `r` in one colour, and the
+  // inversion of the pixels of `r` whose (x + y) has the parity of `parity` (at a
+  // higher ratio, of each such pixel's block of device pixels).
+  void FillPixels(const QRect& r, QRgb rgb) { FillDevice(ToDevice(r), rgb); }
+  void FillDevice(const QRect& r, QRgb rgb) {
     ForVisible(r, [&, bits = Bits()](const QRect& part) {
       const qsizetype stride = FImage->bytesPerLine() / qsizetype(sizeof(QRgb));
       QRgb* p = Row(bits, part.top()) + part.left();
@@ -137,6 +170,12 @@ struct TDeviceContext {
     });
   }
   void InvertDots(const QRect& r, int parity) {
+    if (FRatio != 1) {
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left() + ((r.left() + y + parity) & 1); x <= r.right(); x += 2)
+          InvertAll(ToDevice(QRect(x, y, 1, 1)));
+      return;
+    }
     ForVisible(r, [&, bits = Bits()](const QRect& part) {
       for (int y = part.top(); y <= part.bottom(); ++y) {
         QRgb* row = Row(bits, y);
@@ -147,6 +186,16 @@ struct TDeviceContext {
   }
 
 private:
+  void InvertAll(const QRect& r) {
+    ForVisible(r, [&, bits = Bits()](const QRect& part) {
+      for (int y = part.top(); y <= part.bottom(); ++y) {
+        QRgb* row = Row(bits, y);
+        for (int x = part.left(); x <= part.right(); ++x)
+          row[x] = 0xFF000000u | (~row[x] & 0x00FFFFFFu);
+      }
+    });
+  }
+
   static constexpr std::uint64_t Unknown = ~std::uint64_t(0);
 
   // Whether two non-empty rectangles share a pixel.
@@ -163,7 +212,7 @@ private:
       FVisible.push_back(all);
     else
       for (const QRect& r : *FClip)
-        if (const QRect part = r & all; !part.isEmpty())
+        if (const QRect part = ToDevice(r) & all; !part.isEmpty())
           FVisible.push_back(part);
     FVisibleBox = {};
     for (const QRect& r : FVisible)
@@ -179,8 +228,9 @@ private:
   }
 
   QImage* FImage = nullptr;
-  std::optional<QRegion> FClip;
-  std::vector<QRect> FVisible; // the image and the clip, as disjoint rectangles
+  qreal FRatio = 1;
+  std::optional<QRegion> FClip; // logical
+  std::vector<QRect> FVisible;  // the image and the clip, as disjoint device rectangles
   QRect FVisibleBox;
   std::optional<QPainter> FPainter;
   bool FPainterClipped = false;

@@ -81,15 +81,49 @@ QRect Span(QPoint a, QPoint b) {
           QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))};
 }
 
+// A slanted line at a device pixel ratio above 1: a logical pixel's block of device
+// pixels swept along the line in device steps, so the slope is drawn at the device
+// resolution and the line stays one logical pixel thick. The end pixel's block stays
+// out, as the end pixel does at ratio 1.
+void PlotDeviceLine(TDeviceContext& dc, TPoint from, TPoint to, QRgb rgb) {
+  const QRect end = dc.ToDevice(QRect(to.X, to.Y, 1, 1));
+  const QSize block(int(std::ceil(dc.Ratio())), int(std::ceil(dc.Ratio())));
+  int x = dc.ToDevice(from.X), y = dc.ToDevice(from.Y);
+  const int tx = dc.ToDevice(to.X), ty = dc.ToDevice(to.Y);
+  const int dx = std::abs(tx - x), sx = x < tx ? 1 : -1;
+  const int dy = -std::abs(ty - y), sy = y < ty ? 1 : -1;
+  int err = dx + dy;
+  while (x != tx || y != ty) {
+    if (const QRect b(QPoint(x, y), block); !b.intersects(end))
+      dc.FillDevice(b, rgb);
+    else
+      for (const QRect& part : QRegion(b).subtracted(end))
+        dc.FillDevice(part, rgb);
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
 // Draws the line from `from` to `to` without its end pixel (Bresenham), as the
 // horizontal and vertical runs it is made of.
 void PlotLine(TDeviceContext& dc, TPoint from, TPoint to, QRgb rgb) {
-  if (from == to || !dc.Touches(Span({from.X, from.Y}, {to.X, to.Y})))
+  if (from == to || !dc.Touches(dc.ToDevice(Span({from.X, from.Y}, {to.X, to.Y}))))
     return;
   if (from.X == to.X || from.Y == to.Y) { // one run: all but the end pixel
     const int sx = to.X > from.X ? 1 : to.X < from.X ? -1 : 0;
     const int sy = to.Y > from.Y ? 1 : to.Y < from.Y ? -1 : 0;
     dc.FillPixels(Span({from.X, from.Y}, {to.X - sx, to.Y - sy}), rgb);
+    return;
+  }
+  if (dc.Ratio() != 1) {
+    PlotDeviceLine(dc, from, to, rgb);
     return;
   }
   int x = from.X, y = from.Y;
@@ -122,11 +156,15 @@ void PlotLine(TDeviceContext& dc, TPoint from, TPoint to, QRgb rgb) {
   dc.FillPixels(Span(start, end), rgb);
 }
 
-// The pixels Qt's aliased fill of a polygon covers, as runs along its rows. Found
-// once by filling it on a scratch image, then kept: a control fills the same few
-// polygons (arrows) in every paint.
+// The device pixels Qt's aliased fill of a polygon covers at the image's ratio, as
+// runs along its rows. Found once by filling it on a scratch image, then kept: a
+// control fills the same few polygons (arrows) in every paint.
 const std::vector<QRect>& PolygonSpans(TDeviceContext& dc, const QVarLengthArray<QPoint, 8>& poly) {
   auto& kept = dc.PolygonFills;
+  if (dc.PolygonRatio != dc.Ratio()) {
+    kept.clear();
+    dc.PolygonRatio = dc.Ratio();
+  }
   for (auto& [points, spans] : kept)
     if (points.size() == std::size_t(poly.size()) &&
         std::equal(points.begin(), points.end(), poly.begin()))
@@ -135,13 +173,15 @@ const std::vector<QRect>& PolygonSpans(TDeviceContext& dc, const QVarLengthArray
   for (const QPoint& pt : poly)
     box |= QRect(pt, QSize(1, 1));
   box.adjust(-1, -1, 1, 1);
-  QImage scratch(box.size(), QImage::Format_RGB32);
+  const QRect device = dc.ToDevice(box);
+  QImage scratch(device.size(), QImage::Format_RGB32);
+  scratch.setDevicePixelRatio(dc.Ratio());
   scratch.fill(Qt::black);
   QPainter p(&scratch);
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::white);
-  p.translate(-box.topLeft());
+  p.translate(-QPointF(device.topLeft()) / dc.Ratio()); // device.topLeft() at (0, 0)
   p.drawPolygon(poly.data(), int(poly.size()));
   p.end();
   std::vector<QRect> spans;
@@ -155,7 +195,7 @@ const std::vector<QRect>& PolygonSpans(TDeviceContext& dc, const QVarLengthArray
       const int start = x;
       while (x < scratch.width() && row[x] != 0xFF000000u)
         ++x;
-      spans.emplace_back(box.left() + start, box.top() + y, x - start, 1);
+      spans.emplace_back(device.left() + start, device.top() + y, x - start, 1);
     }
   }
   if (kept.size() >= 16)
@@ -270,8 +310,9 @@ void TFont::Assign(const TPersistent& source) {
 
 namespace {
 
-// A text laid out once in one font: its advance, its glyphs, and the pixels their
-// ink covers (from the top-left corner of the text), found by drawing it once.
+// A text laid out once in one font at one device pixel ratio: its advance (logical),
+// its glyphs, and the device pixels their ink covers (from the device pixel of the
+// text's top-left corner), found by drawing it once.
 struct TShapedText {
   int Width = 0;
   QStaticText Glyphs;
@@ -293,7 +334,9 @@ struct TFont::TQtCache {
   QFontMetrics Metrics;
   // Tells painters apart from another description's font without comparing fonts.
   std::uint64_t Serial;
-  std::unordered_map<std::string, TShapedText, TStringHash, std::equal_to<>> Texts;
+  using TTexts = std::unordered_map<std::string, TShapedText, TStringHash, std::equal_to<>>;
+  // By device pixel ratio: the glyphs and their ink differ, the advances do not.
+  std::vector<std::pair<qreal, TTexts>> Texts;
 
   explicit TQtCache(const QFont& font) : Font(font), Metrics(font), Serial(NextSerial()) {}
   static std::uint64_t NextSerial() {
@@ -301,41 +344,54 @@ struct TFont::TQtCache {
     return next++;
   }
 
-  TShapedText& Shaped(std::string_view text) {
-    if (auto it = Texts.find(text); it != Texts.end())
+  TShapedText& Shaped(std::string_view text, qreal ratio) {
+    auto at = std::find_if(Texts.begin(), Texts.end(), [&](auto& t) { return t.first == ratio; });
+    if (at == Texts.end()) {
+      Texts.emplace_back(ratio, TTexts());
+      at = Texts.end() - 1;
+    }
+    TTexts& texts = at->second;
+    if (auto it = texts.find(text); it != texts.end())
       return it->second;
-    if (Texts.size() >= MaxShapedTexts)
-      Texts.clear();
+    if (texts.size() >= MaxShapedTexts)
+      texts.clear();
     TShapedText shaped;
     const QString s = ToQString(text);
     shaped.Width = Metrics.horizontalAdvance(s);
     shaped.Glyphs.setText(s);
     shaped.Glyphs.setTextFormat(Qt::PlainText);
     shaped.Glyphs.setPerformanceHint(QStaticText::AggressiveCaching);
-    shaped.Glyphs.prepare(QTransform(), Font);
-    shaped.Ink = InkOf(shaped);
-    return Texts.emplace(std::string(text), std::move(shaped)).first->second;
+    shaped.Glyphs.prepare(QTransform::fromScale(ratio, ratio), Font);
+    shaped.Ink = InkOf(shaped, ratio);
+    return texts.emplace(std::string(text), std::move(shaped)).first->second;
   }
 
   // Draws the text onto a scratch image with room on every side for overhangs.
-  QRect InkOf(const TShapedText& shaped) const {
+  QRect InkOf(const TShapedText& shaped, qreal ratio) const {
     if (shaped.Glyphs.text().isEmpty())
       return {};
     const int pad = Metrics.height();
-    QImage scratch(shaped.Width + 2 * pad, 3 * pad, QImage::Format_RGB32);
+    const int devicePad = int(std::ceil(pad * ratio));
+    QImage scratch(int(std::ceil((shaped.Width + 2 * pad) * ratio)),
+                   int(std::ceil(3 * pad * ratio)), QImage::Format_RGB32);
+    scratch.setDevicePixelRatio(ratio);
     scratch.fill(Qt::black);
     QPainter p(&scratch);
     p.setFont(Font);
     p.setPen(Qt::white);
-    p.drawStaticText(QPoint(pad, pad), shaped.Glyphs);
+    p.drawStaticText(QPointF(devicePad / ratio, devicePad / ratio), shaped.Glyphs);
     p.end();
     QRect ink;
     for (int y = 0; y < scratch.height(); ++y) {
       const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
       for (int x = 0; x < scratch.width(); ++x)
         if (row[x] != 0xFF000000u)
-          ink |= QRect(x - pad, y - pad, 1, 1);
+          ink |= QRect(x - devicePad, y - devicePad, 1, 1);
     }
+    // At a fractional ratio a text's device origin falls between pixels, and its
+    // glyphs may land a pixel away from where they did here.
+    if (ratio != std::floor(ratio) && !ink.isEmpty())
+      ink.adjust(-1, -1, 1, 1);
     return ink;
   }
 };
@@ -535,7 +591,7 @@ void TCanvas::SetOnDrawn(std::function<void()> handler) {
 }
 
 Integer TCanvas::TextWidth(std::string_view text) const {
-  return FFont->Qt().Shaped(text).Width;
+  return FFont->Qt().Shaped(text, FDC->Ratio()).Width;
 }
 
 Integer TCanvas::TextHeight(std::string_view) const {
@@ -548,12 +604,12 @@ void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
   if (!dc.Image())
     return;
   TFont::TQtCache& font = FFont->Qt();
-  const TShapedText& shaped = font.Shaped(text);
+  const TShapedText& shaped = font.Shaped(text, dc.Ratio());
   const int left = (dc.TextAlign & TA_RIGHT) ? x - shaped.Width : x;
   if (dc.BkMode == OPAQUE)
     dc.FillPixels(QRect(left, y, shaped.Width, font.Metrics.height()), ColorToQRgb(dc.BkColor));
   // Glyphs that cannot reach the clip are not drawn at all.
-  if (const QRect ink = shaped.Ink.translated(left, y); dc.Touches(ink)) {
+  if (const QRect ink = shaped.Ink.translated(dc.ToDevice(left), dc.ToDevice(y)); dc.Touches(ink)) {
     QPainter& p = dc.Painter(ink);
     dc.UseFont(font.Serial, font.Font);
     dc.UsePen(ColorToQRgb(FFont->Color()));
@@ -587,11 +643,11 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
     poly.append(QPoint(pt.X, pt.Y));
     box |= QRect(pt.X, pt.Y, 1, 1);
   }
-  if (dc.Touches(box)) {
+  if (dc.Touches(dc.ToDevice(box))) {
     if (FBrush->Style() == bsSolid) {
       const QRgb fill = ColorToQRgb(FBrush->Color());
       for (const QRect& span : PolygonSpans(dc, poly))
-        dc.FillPixels(span, fill);
+        dc.FillDevice(span, fill);
     }
     // The outline, every vertex included.
     const QRgb pen = ColorToQRgb(FPen->Color());

@@ -9,6 +9,9 @@
 #   hints     hovering the 15th and the 1st shows, after the pause, a hint window titled
 #             with the demo's text, its top-left corner at the cell's hint corner;
 #   Ok        closes the program, which exits with 0.
+# DAYVANE_SCALE=2 runs the program scaled by Qt (QT_SCALE_FACTOR) on a screen that much
+# larger: the pointer goes to logical positions times the scale, and each screenshot is
+# sampled down by it, so the checks below read logical pixels at every scale.
 # Usage: demo_xvfb_test.sh PROGRAM SHOT.png. Each step's screenshot goes to SHOT-<step>.png;
 # the start-up one (the picture demo.sh saves) only when a check fails, as SHOT-start.png.
 # Expected dates come from today's date (GNU date); cell sizes are measured on the picture,
@@ -17,6 +20,8 @@ set -eEuo pipefail
 trap 'echo "FAIL: line $LINENO: \"$BASH_COMMAND\" failed (status $?)"' ERR
 program=$1
 shot=$2
+scale=${DAYVANE_SCALE:-1}
+[[ $scale =~ ^[1-9]$ ]] || { echo "FAIL: DAYVANE_SCALE must be a whole number from 1 to 9, saw '$scale'"; exit 1; }
 for tool in Xvfb xdotool import convert compare xclip; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -69,7 +74,7 @@ cell_of() {
 }
 
 # ---- The X server and the program ----
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 $((800 * scale))x$((600 * scale))x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in {1..100}; do
   [[ -s $work/display ]] && break
@@ -79,6 +84,10 @@ done
 DISPLAY=:$(head -n1 "$work/display")
 export DISPLAY
 export QT_QPA_PLATFORM=xcb
+if ((scale > 1)); then export QT_SCALE_FACTOR=$scale; else unset QT_SCALE_FACTOR; fi
+# pointer X Y [XDOTOOL-COMMANDS...]: the pointer to logical window position (X, Y), then
+# the commands (click 1, key ...).
+pointer() { xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)) "${@:3}"; }
 
 today=$(date +%F)
 "$program" >"$work/demo.log" 2>&1 &
@@ -89,7 +98,7 @@ window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Demo$' | head -
 timeout 5 xdotool windowfocus --sync "$window" ||
   fail "expected the Demo window to take the keyboard focus, it did not within 5 s"
 eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y: the window's screen position
-win_x=$X win_y=$Y
+win_x=$((X / scale)) win_y=$((Y / scale))
 
 # ---- Pictures ----
 # Form client coordinates are window coordinates (no frame). The calendar is at (4, 4).
@@ -98,7 +107,12 @@ last_shot=
 snap() { # snap NAME: screenshot of the window into $last_shot
   last_shot=$shots-$1.png
   [[ $1 != start ]] || last_shot=$work/start.png
-  import -window "$window" "$last_shot"
+  if ((scale > 1)); then
+    import -window "$window" "$work/device.png"
+    convert "$work/device.png" -sample "$((100 / scale))%" "$last_shot"
+  else
+    import -window "$window" "$last_shot"
+  fi
 }
 # settle NAME: snap until two pictures in a row are the same (for checks that nothing changed).
 settle() {
@@ -193,13 +207,13 @@ check_box_on() {
 edit_text() {
   local marker="(nothing copied)" text=
   printf '%s' "$marker" | xclip -selection clipboard -i >/dev/null 2>&1
-  xdotool mousemove --window "$window" 196 70 click 1 key ctrl+a ctrl+c
+  pointer 196 70 click 1 key ctrl+a ctrl+c
   for _ in {1..50}; do
     text=$(xclip -o -selection clipboard 2>/dev/null) || text=
     [[ $text == "$marker" ]] || break
     sleep 0.1
   done
-  xdotool mousemove --window "$window" "$header_x" "$header_y" click 1
+  pointer "$header_x" "$header_y" click 1
   echo "$text"
 }
 check_edit() { # check_edit DATE STEP
@@ -217,7 +231,7 @@ ok "start-up: the box is on today, $(dmy "$today") (column $col, row $row)"
 col=2
 read -r today_col today_row < <(cell_of "$today")
 ((today_row != 4 || today_col != 2)) || col=5
-xdotool mousemove --window "$window" "$(cell_x $col)" "$(cell_y 4)" click 1
+pointer "$(cell_x $col)" "$(cell_y 4)" click 1
 first_of_month=$(date -d "$today" +%Y-%m-01)
 clicked=$(add_days "$first_of_month" +$((col + 21 - $(date -d "$first_of_month" +%w) - 1)))
 check_box_on "$clicked" click
@@ -236,7 +250,7 @@ done
 check_box_on "$date" december
 date=$(date -d "$today" +%Y-12-31)
 read -r col row < <(cell_of "$date")
-xdotool mousemove --window "$window" "$(cell_x "$col")" "$(cell_y "$row")" click 1
+pointer "$(cell_x "$col")" "$(cell_y "$row")" click 1
 check_box_on "$date" december-31
 check_edit "$date" december-31
 
@@ -259,7 +273,7 @@ press Next month key-pagedown-cut   # 31 Jan -> the end of February
 # ---- The caption and the month view ----
 settle before-caption
 before=$last_shot
-xdotool mousemove --window "$window" "$caption_x" "$header_y" click 1
+pointer "$caption_x" "$header_y" click 1
 # The copy through the clipboard is served after the click: the click has been handled.
 check_edit "$date" caption-unticked
 settle caption-unticked
@@ -268,8 +282,8 @@ changed=$(compare -metric AE -extract "${W}x$H+$CAL_X+$CAL_Y" "$before" "$last_s
   fail "caption click with Month select unticked: expected an unchanged calendar, saw $changed pixels changed"
 ok "caption click with Month select unticked: nothing changes"
 
-xdotool mousemove --window "$window" 160 16 click 1 # CheckBox1
-xdotool mousemove --window "$window" "$caption_x" "$header_y" click 1
+pointer 160 16 click 1 # CheckBox1
+pointer "$caption_x" "$header_y" click 1
 # The month view: the names' boxes are in bands of (H - 16) / 4 under the header.
 band=$(((H - 16) / 4)) name_w=$((W / 4))
 month=$((10#$(date -d "$date" +%m)))
@@ -308,7 +322,7 @@ off_centre=$((t_left + t_right - (W - 1))) # twice the distance from the middle
 ok "caption click with Month select ticked: month view, title at x $t_left..$t_right, 12 names, month $month boxed"
 
 sleep 0.5 # a second press on the caption within the double-click time would be ignored
-xdotool mousemove --window "$window" "$caption_x" "$header_y" click 1
+pointer "$caption_x" "$header_y" click 1
 check_box_on "$date" days-again
 ok "caption click again: back to the day view on $(dmy "$date")"
 
@@ -324,7 +338,7 @@ hover() {
   read -r col row < <(cell_of "$target")
   want_x=$((win_x + CAL_X + col * CW)) want_y=$((win_y + CAL_Y + 16 + (row - 1) * CH))
   # Off the calendar: a hint on show goes.
-  xdotool mousemove --window "$window" "$rest_x" "$rest_y"
+  pointer "$rest_x" "$rest_y"
   for _ in {1..30}; do
     found=$(hint_windows)
     [[ -n $found ]] || break
@@ -333,8 +347,8 @@ hover() {
   [[ -z $found ]] || fail "$3: expected no hint window with the pointer off the calendar, saw $(quoted "$(xdotool getwindowname "${found%%$'\n'*}")") after 3 s"
   # Onto the cell, then one pixel on, as a hand moves: a single jump from outside onto
   # another cell than the last hint's cancels the pause it starts.
-  xdotool mousemove --window "$window" "$(cell_x "$col")" "$(cell_y "$row")"
-  xdotool mousemove --window "$window" $(($(cell_x "$col") + 1)) "$(cell_y "$row")"
+  pointer "$(cell_x "$col")" "$(cell_y "$row")"
+  pointer $(($(cell_x "$col") + 1)) "$(cell_y "$row")"
   sleep 0.25
   found=$(hint_windows)
   [[ -z $found ]] || fail "$3: expected no hint window 0.25 s after the pointer came onto $(dmy "$target") (the pause is 500 ms), saw $(quoted "$(xdotool getwindowname "${found%%$'\n'*}")")"
@@ -347,7 +361,8 @@ hover() {
   found=${found%%$'\n'*}
   name=$(xdotool getwindowname "$found")
   eval "$(xdotool getwindowgeometry --shell "$found")"
-  import -window root -crop "300x220+$((win_x - 20))+$((win_y - 20))" "$shots-$3.png"
+  X=$((X / scale)) Y=$((Y / scale)) WIDTH=$((WIDTH / scale)) HEIGHT=$((HEIGHT / scale))
+  import -window root -crop "$((300 * scale))x$((220 * scale))+$(((win_x - 20) * scale))+$(((win_y - 20) * scale))" "$shots-$3.png"
   [[ $name == "$want" ]] ||
     fail "$3: expected a hint window titled $(quoted "$want") over $(dmy "$target"), saw one titled $(quoted "$name") at ($X, $Y)"
   ((X == want_x && Y == want_y)) ||
@@ -360,10 +375,10 @@ one_line=$hint_h
 hover 1 $'First day\nof the month' hint-first-day
 ((hint_h * 2 >= one_line * 3)) ||
   fail "hint-first-day: expected two lines, taller than the one-line hint ($one_line), saw $hint_h"
-xdotool mousemove --window "$window" "$rest_x" "$rest_y"
+pointer "$rest_x" "$rest_y"
 
 # ---- "Ok" (75 x 25 at 165, 128 of the form) closes the window and ends the program ----
-xdotool mousemove --window "$window" 200 140 click 1
+pointer 200 140 click 1
 for _ in {1..100}; do
   kill -0 "$demo_pid" 2>/dev/null || break
   sleep 0.1
