@@ -338,7 +338,12 @@ struct TFont::TQtCache {
   // By device pixel ratio: the glyphs and their ink differ, the advances do not.
   std::vector<std::pair<qreal, TTexts>> Texts;
 
-  explicit TQtCache(const QFont& font) : Font(font), Metrics(font), Serial(NextSerial()) {}
+  // Bounds of where a text's glyphs can reach, known before it is looked up.
+  int LineHeight, MaxAdvance;
+
+  explicit TQtCache(const QFont& font)
+      : Font(font), Metrics(font), Serial(NextSerial()), LineHeight(Metrics.height()),
+        MaxAdvance(std::max(1, Metrics.maxWidth())) {}
   static std::uint64_t NextSerial() {
     static std::atomic<std::uint64_t> next{1};
     return next++;
@@ -604,10 +609,19 @@ void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
   if (!dc.Image())
     return;
   TFont::TQtCache& font = FFont->Qt();
+  // A text far from the clip is not even looked up: it advances at most the widest
+  // glyph per byte, and its ink stays within a line above and below its box.
+  const int reach = int(
+      std::min<long long>((static_cast<long long>(text.size()) + 2) * font.MaxAdvance, 1 << 24));
+  if (!dc.Touches(
+          dc.ToDevice(QRect(x - reach, y - font.LineHeight, 2 * reach, 3 * font.LineHeight)))) {
+    dc.Done();
+    return;
+  }
   const TShapedText& shaped = font.Shaped(text, dc.Ratio());
   const int left = (dc.TextAlign & TA_RIGHT) ? x - shaped.Width : x;
   if (dc.BkMode == OPAQUE)
-    dc.FillPixels(QRect(left, y, shaped.Width, font.Metrics.height()), ColorToQRgb(dc.BkColor));
+    dc.FillPixels(QRect(left, y, shaped.Width, font.LineHeight), ColorToQRgb(dc.BkColor));
   // Glyphs that cannot reach the clip are not drawn at all.
   if (const QRect ink = shaped.Ink.translated(dc.ToDevice(left), dc.ToDevice(y)); dc.Touches(ink)) {
     QPainter& p = dc.Painter(ink);
