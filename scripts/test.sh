@@ -86,7 +86,7 @@ run_suite() {
 }
 
 echo "test.sh: builds and tests build/ (Release), then build-asan/ (sanitizers). The first"
-echo "test.sh: run takes about 3 minutes on a quiet 2-core machine, later ones 1 to 2 minutes,"
+echo "test.sh: run takes about 7 minutes on a quiet 2-core machine, later ones about 1 minute,"
 echo "test.sh: mostly the tests. Ninja's lines show [done/total seconds since the build began]."
 failed=0
 SUITE_ENV=()
