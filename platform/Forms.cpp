@@ -174,10 +174,7 @@ TForm::~TForm() {
       window->Detach();
 }
 
-void TForm::InitForm() {
-  const auto it = FormResources().find(ClassName());
-  if (it == FormResources().end())
-    throw EReadError("Resource " + ClassName() + " not found");
+TFormLoadHooks FormLoadHooks() {
   TFormLoadHooks hooks;
   hooks.SetParent = [](TComponent& child, TComponent& parent) {
     auto* control = dynamic_cast<TControl*>(&child);
@@ -185,7 +182,14 @@ void TForm::InitForm() {
     if (control && container)
       control->SetParent(container);
   };
-  LoadForm(*this, it->second, hooks);
+  return hooks;
+}
+
+void TForm::InitForm() {
+  const auto it = FormResources().find(ClassName());
+  if (it == FormResources().end())
+    throw EReadError("Resource " + ClassName() + " not found");
+  LoadForm(*this, it->second, FormLoadHooks());
   if (FOnCreate)
     FOnCreate(this);
 }

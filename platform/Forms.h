@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "FormReader.h"
 
 #include <exception>
 #include <memory>
@@ -28,6 +29,10 @@ using TShowHintEvent = TMethod<void(std::string& hintStr, bool& canShow, THintIn
 
 // Makes a form class's stored description known; forms of that class read it when created.
 void RegisterFormResource(const std::string& className, std::string_view text);
+
+// The hooks a form's stored description is read with: each control goes onto the
+// windowed control whose object encloses it.
+TFormLoadHooks FormLoadHooks();
 
 // ---- TForm ---------------------------------------------------------------
 

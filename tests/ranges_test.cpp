@@ -28,13 +28,7 @@ protected:
   }
 
   // Loads `text` into a bare form as the application does: every control on its parent.
-  static void Load(TForm& form, const std::string& text) {
-    TFormLoadHooks hooks;
-    hooks.SetParent = [](TComponent& child, TComponent& parent) {
-      dynamic_cast<TControl&>(child).SetParent(dynamic_cast<TWinControl*>(&parent));
-    };
-    LoadForm(form, text, hooks);
-  }
+  static void Load(TForm& form, const std::string& text) { LoadForm(form, text, FormLoadHooks()); }
   // The reader's message for `text`, or "" when it loads.
   static std::string ReadError(TForm& form, const std::string& text) {
     try {

@@ -77,15 +77,8 @@ void LoadRealForm(std::string_view text) {
   }
   const TClassInfo* cls = FindClass(tree.ClassName);
   std::unique_ptr<TComponent> root(cls && cls->Create ? cls->Create(nullptr) : new TForm(nullptr));
-  TFormLoadHooks hooks;
-  hooks.SetParent = [](TComponent& child, TComponent& parent) {
-    auto* control = dynamic_cast<TControl*>(&child);
-    auto* container = dynamic_cast<TWinControl*>(&parent);
-    if (control && container)
-      control->SetParent(container);
-  };
   try {
-    LoadForm(*root, text, hooks);
+    LoadForm(*root, text, FormLoadHooks());
   } catch (const EReadError&) {
     Check(root->ComponentCount() == 0, "a failed load left components behind");
     throw;
