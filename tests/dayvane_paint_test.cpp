@@ -68,14 +68,7 @@ protected:
   }
   // Pixels that differ from `before` outside the given rectangles.
   int ChangedOutside(const QImage& before, std::initializer_list<TRect> keep) {
-    int n = 0;
-    for (int y = 0; y < img().height(); ++y)
-      for (int x = 0; x < img().width(); ++x)
-        if (std::none_of(keep.begin(), keep.end(), [&](const TRect& r) {
-              return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-            }))
-          n += img().pixel(x, y) != before.pixel(x, y);
-    return n;
+    return ::ChangedOutside(img(), before, keep);
   }
 
   std::unique_ptr<TDayvane> dv;

@@ -5,7 +5,11 @@
 #include "Dayvane.h"
 #include "Dialogs.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
 
 #include <string>
 #include <vector>
@@ -54,6 +58,19 @@ struct TDayvaneAccess {
 };
 
 // A date as a serial number, for readable tables.
+// Pixels of `now` that differ from `before` outside the given rectangles.
+inline int ChangedOutside(const QImage& now, const QImage& before,
+                          std::initializer_list<vcl::TRect> keep) {
+  int n = 0;
+  for (int y = 0; y < now.height(); ++y)
+    for (int x = 0; x < now.width(); ++x)
+      if (std::none_of(keep.begin(), keep.end(), [&](const vcl::TRect& r) {
+            return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+          }))
+        n += now.pixel(x, y) != before.pixel(x, y);
+  return n;
+}
+
 inline vcl::TDateTime D(int y, int m, int d) {
   return vcl::EncodeDate(vcl::Word(y), vcl::Word(m), vcl::Word(d));
 }
