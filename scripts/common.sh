@@ -5,6 +5,10 @@ DAYVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # The build type and options of the normal build in build/ (tests and demo).
 NORMAL_BUILD=(Release -DDAYVANE_SANITIZE=OFF -DDAYVANE_BENCH=ON)
+# The same for the sanitizer build in build-asan/ (test.sh, random-input.sh). -g1 keeps
+# the line tables the sanitizers' stack traces need, without the full debug information
+# that makes this build a quarter slower.
+SANITIZER_BUILD=(Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DDAYVANE_SANITIZE=ON -DDAYVANE_BENCH=OFF)
 
 # Ninja's progress lines also tell the seconds since the build started.
 export NINJA_STATUS=${NINJA_STATUS:-"[%f/%t %es] "}

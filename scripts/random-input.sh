@@ -20,7 +20,7 @@ dir=$DAYVANE_ROOT/$which
 case $which in
 build-asan)
   [[ -f $dir/CMakeCache.txt ]] ||
-    configure_build "$dir" Debug -DDAYVANE_SANITIZE=ON -DDAYVANE_BENCH=OFF -DDAYVANE_WERROR=ON
+    configure_build "$dir" "${SANITIZER_BUILD[@]}" -DDAYVANE_WERROR=ON
   # As scripts/test.sh runs the sanitizer build.
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
   export LSAN_OPTIONS=suppressions=$DAYVANE_ROOT/scripts/lsan.supp:print_suppressions=0
@@ -34,7 +34,7 @@ build)
   exit 2
   ;;
 esac
-cmake --build "$dir" --target dayvane_random_test
+cmake --build "$dir" --target dayvane_tests
 
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 echo "random-input.sh: seed $seed, $steps steps, $which"
@@ -42,7 +42,7 @@ start=$SECONDS
 status=0
 # Qt's offscreen platform says so each time the hint window is raised.
 DAYVANE_RANDOM_SEED=$seed DAYVANE_RANDOM_STEPS=$steps \
-  "$dir/tests/dayvane_random_test" --gtest_filter='RandomInputTest.*' 2>&1 |
+  "$dir/tests/dayvane_tests" --gtest_filter='RandomInputTest.*' 2>&1 |
   grep -v '^This plugin does not support raise()$' || status=${PIPESTATUS[0]}
 echo "random-input.sh: $((SECONDS - start)) s, exit status $status"
 exit "$status"

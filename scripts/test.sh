@@ -92,8 +92,7 @@ failed=0
 SUITE_ENV=()
 run_suite build "$DAYVANE_ROOT/build" "${NORMAL_BUILD[@]}" -DDAYVANE_WERROR=ON || failed=1
 SUITE_ENV=("${SANITIZER_ENV[@]}")
-run_suite build-asan "$DAYVANE_ROOT/build-asan" Debug -DDAYVANE_SANITIZE=ON -DDAYVANE_BENCH=OFF \
-  -DDAYVANE_WERROR=ON || failed=1
+run_suite build-asan "$DAYVANE_ROOT/build-asan" "${SANITIZER_BUILD[@]}" -DDAYVANE_WERROR=ON || failed=1
 
 echo
 echo "================ [$(elapsed)] summary ($((SECONDS - start)) s) ================"

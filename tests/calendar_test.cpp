@@ -6,6 +6,8 @@
 using namespace dayvane;
 using vcl::Word;
 
+namespace calendar_test {
+
 TEST(Calendar, DaysInMonth) {
   struct Case {
     int month, year, days;
@@ -136,3 +138,5 @@ TEST(Calendar, CellDaysCoverThreeMonths) {
       }
     }
 }
+
+} // namespace calendar_test

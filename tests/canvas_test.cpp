@@ -12,7 +12,7 @@
 
 using namespace vcl;
 
-namespace {
+namespace canvas_test {
 
 class CanvasTest : public ::testing::Test {
 protected:
@@ -37,8 +37,6 @@ protected:
   QImage image{100, 60, QImage::Format_RGB32};
   TCanvas canvas;
 };
-
-} // namespace
 
 TEST_F(CanvasTest, ABrushChangeGivesTheNextTextAnOpaqueBox) {
   canvas.Brush()->SetColor(clTeal);
@@ -200,3 +198,5 @@ TEST(Fonts, SizeAndHeightAreTwoViewsOfOneAttribute) {
   EXPECT_EQ(g.Height(), -16);
   EXPECT_EQ(g.Name(), f.Name());
 }
+
+} // namespace canvas_test

@@ -20,7 +20,7 @@
 
 using namespace vcl;
 
-namespace {
+namespace dayvane_accessible_test {
 
 using Events = std::vector<std::string>;
 
@@ -170,8 +170,6 @@ private:
 };
 
 const std::string Table = std::to_string(int(QAccessible::Table));
-
-} // namespace
 
 // ---- What the interface says -------------------------------------------------
 
@@ -509,3 +507,5 @@ TEST_F(AccessibleTest, DestroyedInEveryOrder) {
   hidden->SetDay(12);
   delete hidden;
 }
+
+} // namespace dayvane_accessible_test

@@ -1,6 +1,8 @@
-// The calendar on a high-DPI screen (Qt scales this program by 2): the picture has
+// The calendar on a high-DPI screen (Qt scales the program by 2): the picture has
 // the screen's resolution, everything the control and its owner measure stays in
 // logical pixels, and each one-pixel rule covers whole blocks of device pixels.
+// Qt reads the scale once, when the application starts, so ctest runs the HiDpiTest
+// tests with QT_SCALE_FACTOR=2 in their environment; without it they are skipped.
 #include "dayvane_support.h"
 
 #include "DeviceContext.h"
@@ -17,9 +19,9 @@
 
 using namespace vcl;
 
-namespace {
+namespace dayvane_hidpi_test {
 
-constexpr int Ratio = 2; // QT_SCALE_FACTOR, set in main below
+constexpr int Ratio = 2; // QT_SCALE_FACTOR, as ctest sets it
 
 QRgb Rgb(TColor c) {
   return ColorToQRgb(c);
@@ -44,6 +46,9 @@ class HiDpiTest : public DayvaneTest {
 protected:
   void SetUp() override {
     DayvaneTest::SetUp();
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+      GTEST_SKIP() << "runs with QT_SCALE_FACTOR=" << Ratio << " in the environment, as ctest does";
+    ASSERT_EQ(qApp->devicePixelRatio(), Ratio) << "QT_SCALE_FACTOR must be " << Ratio;
     Make();
   }
   void Make() {
@@ -77,8 +82,6 @@ protected:
 
   std::unique_ptr<TDayvane> dv;
 };
-
-} // namespace
 
 TEST_F(HiDpiTest, ThePictureHasTheScreensResolutionAndTheControlItsLogicalSize) {
   ASSERT_EQ(dv->Handle()->devicePixelRatioF(), Ratio);
@@ -303,12 +306,4 @@ TEST(HiDpiCanvas, LogicalRectanglesMapToWholeDevicePixels) {
   }
 }
 
-int main(int argc, char** argv) {
-  // Before the application exists: Qt reads the scale at start.
-  qputenv("QT_SCALE_FACTOR", QByteArray::number(Ratio));
-  if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+} // namespace dayvane_hidpi_test

@@ -17,7 +17,7 @@
 
 using namespace vcl;
 
-namespace {
+namespace dayvane_input_test {
 
 std::string Ymd(TDateTime date) {
   Word y, m, d;
@@ -163,8 +163,6 @@ protected:
   TDayvane* dv = nullptr; // the form owns it
   TEventLog log;
 };
-
-} // namespace
 
 // ---- Mouse: days ---------------------------------------------------------
 
@@ -717,8 +715,6 @@ TEST_F(InputTest, AHandlerMayFreeTheCalendar) {
 
 // ---- Date hints ------------------------------------------------------------
 
-namespace {
-
 // A hint handler of the program's: records what reaches it, chains on to the handler
 // it replaced (when it kept one), and may fail.
 struct TProgramHints {
@@ -747,8 +743,6 @@ std::string PayDates(TDateTime dt) {
   DecodeDate(dt, y, m, d);
   return d == 15 ? "Pay date" : "";
 }
-
-} // namespace
 
 class DateHintTest : public InputTest {
 protected:
@@ -882,3 +876,5 @@ TEST_F(DayvaneTest, HintHooksSurviveEveryOrderOfDestruction) {
     Application()->SetOnShowHint(nullptr);
   } while (std::next_permutation(order.begin(), order.end()));
 }
+
+} // namespace dayvane_input_test

@@ -14,7 +14,7 @@
 
 using namespace vcl;
 
-namespace {
+namespace dayvane_paint_test {
 
 [[maybe_unused]] QRgb Rgb(TColor c) {
   return ColorToQRgb(c);
@@ -74,10 +74,6 @@ protected:
   std::unique_ptr<TDayvane> dv;
 };
 
-} // namespace
-
-namespace {
-
 // Records the dates the day view asks about, in order; marks the 1st and 15th.
 struct DateHints {
   std::vector<TDateTime> asked;
@@ -106,8 +102,6 @@ int InkOf(TDayvane& dv, const std::string& text, TFontStyles style, TColor colou
       n += image.pixel(x, y) == ColorToQRgb(colour);
   return n;
 }
-
-} // namespace
 
 TEST_F(PaintTest, SelectedDayIsABoxInTheSelectionColour) {
   a().SetDate(18, 2, 1999); // away from today's frame; Sunday first
@@ -441,11 +435,9 @@ TEST_F(PaintTest, NothingToPaintBeforeTheWindowExists) {
             std::tuple(0, 0, 0, 0));
 }
 
-namespace {
 struct Thrower {
   void GetDateHint(TObject*, TDateTime, bool&) { throw EConvertError("no dates today"); }
 };
-} // namespace
 
 TEST_F(PaintTest, AHandlerFailingInAPaintIsReportedNotPropagated) {
   Thrower thrower;
@@ -502,3 +494,5 @@ TEST_F(PaintTest, TheEndsOfTheCalendar) {
   EXPECT_EQ(hints.asked.size(), 34u);
   EXPECT_EQ(hints.asked.back(), D(9999, 12, 25));
 }
+
+} // namespace dayvane_paint_test

@@ -26,7 +26,7 @@
 
 using namespace vcl;
 
-namespace {
+namespace dayvane_random_test {
 
 // The short run's length: a few seconds in either build.
 #if defined(__SANITIZE_ADDRESS__)
@@ -514,4 +514,4 @@ TEST_F(RandomInputTest, TheDateStateHoldsUnderRandomInput) {
               static_cast<unsigned long long>(events), owner.notifications, seconds);
 }
 
-} // namespace
+} // namespace dayvane_random_test

@@ -8,7 +8,7 @@
 
 using namespace vcl;
 
-namespace {
+namespace dayvane_redraw_test {
 
 class RedrawTest : public DayvaneTest {
 protected:
@@ -36,8 +36,6 @@ protected:
     isEvent = d == 1 || d == 15;
   }
 };
-
-} // namespace
 
 TEST_F(RedrawTest, AChangedCalendarLooksLikeANewOne) {
   const auto font = [](const char* name, int height, TFontStyles style) {
@@ -115,3 +113,5 @@ TEST_F(RedrawTest, TwoCellsRepaintedAfterAChangeLookLikeANewCalendarThere) {
     EXPECT_EQ(dv->Image().copy(q), fresh->Image().copy(q)) << cell.Col << "," << cell.Row;
   }
 }
+
+} // namespace dayvane_redraw_test

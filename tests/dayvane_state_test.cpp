@@ -8,15 +8,13 @@
 
 using namespace vcl;
 
-namespace {
+namespace dayvane_state_test {
 
 std::tuple<int, int, int> Ymd(TDateTime date) {
   Word y, m, d;
   DecodeDate(date, y, m, d);
   return {y, m, d};
 }
-
-} // namespace
 
 TEST_F(DayvaneTest, ConstructionDefaults) {
   TDayvane dv(nullptr);
@@ -274,8 +272,6 @@ TEST_F(DayvaneTest, FontChangesResizeTheControl) {
   EXPECT_EQ(dv.Width(), 7 * (big.horizontalAdvance("99") + 6) + 10);
 }
 
-namespace {
-
 // A calendar that counts how often it is given new bounds.
 class TBoundsCountingDayvane : public TDayvane {
 public:
@@ -294,8 +290,6 @@ public:
   }
   int boundsSet = 0;
 };
-
-} // namespace
 
 TEST_F(DayvaneTest, TheCalendarResizesOncePerChangedFontAttribute) {
   TBoundsCountingDayvane dv(nullptr);
@@ -498,7 +492,6 @@ TEST_F(DayvaneTest, PublishedPropertiesInDeclaredOrder) {
   EXPECT_EQ(TNameofDays::StaticClass().Props[6].Name, "Sunday");
 }
 
-namespace {
 struct HintRecorder {
   std::vector<std::string> calls;
   void ShowHint(std::string& text, bool& canShow, THintInfo&) {
@@ -506,7 +499,6 @@ struct HintRecorder {
     canShow = true;
   }
 };
-} // namespace
 
 TEST_F(DayvaneTest, HintHandlersChainAndUnlinkInAnyOrder) {
   HintRecorder app;
@@ -531,3 +523,5 @@ TEST_F(DayvaneTest, HintHandlersChainAndUnlinkInAnyOrder) {
   EXPECT_TRUE(Application()->OnShowHint() == appHandler);
   Application()->SetOnShowHint(nullptr);
 }
+
+} // namespace dayvane_state_test

@@ -16,7 +16,7 @@
 
 using namespace vcl;
 
-namespace {
+namespace dayvane_teardown_test {
 
 // A handler of the program's: counts the requests and chains on to the handler it
 // replaced, as a program that keeps the calendars' hints working does.
@@ -240,4 +240,4 @@ TEST_F(TeardownTest, AnyOrderOfDestructionWhileHintsShowOrWait) {
   std::printf("removals with a hint on show: %d\n", shownAtRemoval);
 }
 
-} // namespace
+} // namespace dayvane_teardown_test

@@ -6,7 +6,7 @@
 
 using namespace vcl;
 
-namespace {
+namespace demo_form_test {
 
 class DemoFormTest : public DayvaneTest {
 protected:
@@ -19,8 +19,6 @@ std::tuple<int, int, int> Ymd(TDateTime date) {
   DecodeDate(date, y, m, d);
   return {y, m, d};
 }
-
-} // namespace
 
 TEST_F(DemoFormTest, StoredValuesAreInPlace) {
   auto form = CreateForm();
@@ -201,3 +199,5 @@ TEST_F(DemoFormTest, TheFormsFontReachesItsControlsButNotTheCalendar) {
   EXPECT_EQ(std::tuple(form->Dayvane1->Width(), form->Dayvane1->Height()), size);
   EXPECT_EQ(form->Dayvane1->Font()->Height(), -11);
 }
+
+} // namespace demo_form_test

@@ -16,7 +16,7 @@
 using namespace vcl;
 using namespace layer_test;
 
-namespace {
+namespace dispatch_test {
 
 // Takes the focus itself on a left press, the way the calendar does; records its hooks.
 class TProbe : public TCustomControl {
@@ -47,8 +47,6 @@ class Dispatch : public TLayerTest {};
 QPoint Centre(TWinControl* c) {
   return QPoint(c->Width() / 2, c->Height() / 2);
 }
-
-} // namespace
 
 TEST_F(Dispatch, WhoTakesTheFocusOnAClick) {
   struct Case {
@@ -184,7 +182,6 @@ TEST_F(Dispatch, TheSecondPressOfADoubleClickCarriesSsDouble) {
   }
 }
 
-namespace {
 // Counts the mouse hooks of the form itself.
 class TCountingForm : public TForm {
 public:
@@ -194,7 +191,6 @@ public:
   int downs = 0;
   std::vector<TPoint> moves;
 };
-} // namespace
 
 TEST_F(Dispatch, AMouseEventReachesOnlyTheControlUnderThePointer) {
   auto* counting = new TCountingForm(nullptr);
@@ -216,8 +212,6 @@ TEST_F(Dispatch, AMouseEventReachesOnlyTheControlUnderThePointer) {
   ASSERT_EQ(counting->moves.size(), 1u);
   EXPECT_EQ(counting->moves[0].X, 250);
 }
-
-namespace {
 
 // A form whose destructor frees what its controls' handlers use, as a form's own
 // fields go before the layer takes its controls apart.
@@ -253,8 +247,6 @@ private:
   std::string FName;
   std::vector<std::string>* FCalls;
 };
-
-} // namespace
 
 TEST_F(Dispatch, AFormBeingDestroyedSendsNothingToItsControls) {
   struct Case {
@@ -318,8 +310,6 @@ TEST_F(Dispatch, AFocusedControlFreedAloneHandsTheFocusOn) {
   EXPECT_TRUE(first->Focused());
 }
 
-namespace {
-
 // Throws from the hook a test picks.
 class TThrowing : public TCustomControl {
 public:
@@ -343,8 +333,6 @@ private:
     }
   }
 };
-
-} // namespace
 
 TEST_F(Dispatch, AFailureOfAnyTypeStopsAtTheDispatchBoundary) {
   struct Thrown {
@@ -398,8 +386,6 @@ TEST_F(Dispatch, AFailureOfAnyTypeStopsAtTheDispatchBoundary) {
     }
 }
 
-namespace {
-
 // Frees the form from a handler, as a program's "Ok" might.
 struct TFormCloser {
   std::unique_ptr<TForm>* form;
@@ -413,8 +399,6 @@ public:
   TFormCloser* closer = nullptr;
   void WMKeyDown(TWMKey&) override { closer->Click(this); }
 };
-
-} // namespace
 
 TEST_F(Dispatch, AFormFreedByItsOwnHandlerLeavesNothingBehind) {
   for (const bool byKey : {false, true}) {
@@ -444,3 +428,5 @@ TEST_F(Dispatch, AFormFreedByItsOwnHandlerLeavesNothingBehind) {
     EXPECT_TRUE(window.isNull());
   }
 }
+
+} // namespace dispatch_test

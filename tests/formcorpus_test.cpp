@@ -17,7 +17,7 @@
 
 using namespace vcl;
 
-namespace {
+namespace formcorpus_test {
 
 class FormCorpusTest : public DayvaneTest {
 protected:
@@ -46,8 +46,6 @@ std::vector<std::filesystem::path> CorpusFiles() {
   std::sort(files.begin(), files.end());
   return files;
 }
-
-} // namespace
 
 TEST_F(FormCorpusTest, EveryFormLoadsOrIsRefused) {
   const auto files = CorpusFiles();
@@ -87,3 +85,5 @@ TEST_F(FormCorpusTest, TheDemoFormNeedsAllItsComponents) {
   }
   EXPECT_TRUE(Messages.empty());
 }
+
+} // namespace formcorpus_test

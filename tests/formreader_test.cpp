@@ -7,7 +7,7 @@
 using namespace vcl;
 using namespace std::string_literals;
 
-namespace {
+namespace formreader_test {
 
 using TNotifyEvent = TMethod<void(TObject*)>;
 using TIndexEvent = TMethod<void(int)>;
@@ -299,8 +299,6 @@ std::string ReadError(TComponent& root, std::string_view text) {
   }
   return "(no error)";
 }
-
-} // namespace
 
 TEST(FormReader, LoadsARepresentativeForm) {
   const std::string text = R"(object Form1: TRdForm
@@ -859,3 +857,5 @@ TEST(FormReader, InheritedObjectsOverrideWhatTheAncestorMade) {
   EXPECT_EQ(child1->Count(), 3);
   EXPECT_EQ(form.ComponentCount(), 4);
 }
+
+} // namespace formreader_test

@@ -17,7 +17,7 @@
 
 using namespace vcl;
 
-namespace {
+namespace forms_test {
 
 struct Recorder {
   std::vector<std::string> hints;
@@ -66,8 +66,6 @@ protected:
   std::vector<std::string> messages;
   TMessageDlgFunc previousDlg;
 };
-
-} // namespace
 
 TEST_F(FormsTest, HintPauseAsksTheHandlerOncePerVisit) {
   auto* button = new TButton(form.get());
@@ -209,7 +207,6 @@ TEST_F(FormsTest, OwnersFreeWhatTheyOwn) {
   EXPECT_TRUE(window.isNull());
 }
 
-namespace {
 // Frees itself on the first key, as an owner's handler that closes a form might.
 class TSelfFreeing : public TCustomControl {
 public:
@@ -220,7 +217,6 @@ public:
 private:
   bool* FPressed;
 };
-} // namespace
 
 TEST_F(FormsTest, AControlFreedByItsOwnKeyHandlerIsLeftAlone) {
   bool pressed = false;
@@ -236,3 +232,5 @@ TEST_F(FormsTest, AControlFreedByItsOwnKeyHandlerIsLeftAlone) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window.isNull());
 }
+
+} // namespace forms_test

@@ -16,7 +16,7 @@
 using namespace vcl;
 using namespace std::string_literals;
 
-namespace {
+namespace formwriter_test {
 
 // ---- Text ----------------------------------------------------------------
 
@@ -472,4 +472,4 @@ TEST_F(DemoFormWriteTest, LoadWriteLoadKeepsEveryProperty) {
   EXPECT_TRUE(Messages.empty());
 }
 
-} // namespace
+} // namespace formwriter_test

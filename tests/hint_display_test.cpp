@@ -11,7 +11,7 @@
 using namespace vcl;
 using namespace layer_test;
 
-namespace {
+namespace hint_display_test {
 
 // The tooltip-style window on screen, whoever made it.
 QLabel* VisibleHintWindow() {
@@ -47,8 +47,6 @@ protected:
     return QTest::qWaitFor([] { return !Application()->ShownHint().empty(); }, 2000);
   }
 };
-
-} // namespace
 
 TEST_F(HintDisplay, TheWindowsTopLeftIsTheHandlersHintPos) {
   struct Case {
@@ -254,3 +252,5 @@ TEST_F(HintDisplay, WhileAButtonIsHeldTheHintFollowsThePointerNotThePressedContr
     EXPECT_EQ(hints.controls, std::vector<TControl*>{other});
   }
 }
+
+} // namespace hint_display_test

@@ -17,7 +17,7 @@
 
 using namespace vcl;
 
-namespace {
+namespace ranges_test {
 
 class RangesTest : public DayvaneTest {
 protected:
@@ -39,8 +39,6 @@ protected:
     return "";
   }
 };
-
-} // namespace
 
 TEST_F(RangesTest, StoredValuesOutsideTheRangesAreRefused) {
   struct Case {
@@ -213,3 +211,5 @@ TEST_F(RangesTest, FramesWiderThanTheControlDrawAsOneThatFillsIt) {
   const QImage small = calendar(1000, 1000);
   EXPECT_TRUE(small == calendar(small.height() / 2 + 1, 0));
 }
+
+} // namespace ranges_test

@@ -5,6 +5,8 @@
 
 using namespace vcl;
 
+namespace sysutils_test {
+
 TEST(EncodeDate, KnownSerials) {
   struct Case {
     Word y, m, d;
@@ -138,3 +140,5 @@ TEST(Locale, FormatDateTimeWritesDatesOut) {
   ResetFormatSettings(); // C.UTF-8 in tests: English names, Qt's default long format
   EXPECT_EQ(FormatDateTime("dddddd", thursday), "Thursday, 11 February 1999");
 }
+
+} // namespace sysutils_test
