@@ -308,28 +308,22 @@ void TFont::Assign(const TPersistent& source) {
   SetPitch(font->FPitch);
 }
 
-namespace {
-
-// A text laid out once in one font at one device pixel ratio: its advance (logical),
-// its glyphs, and the device pixels their ink covers (from the device pixel of the
-// text's top-left corner), found by drawing it once.
-struct TShapedText {
-  int Width = 0;
-  QStaticText Glyphs;
-  QRect Ink;
-};
-
-struct TStringHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-};
-
-// Texts kept per font and style: a calendar draws a few dozen again and again.
-constexpr std::size_t MaxShapedTexts = 256;
-
-} // namespace
-
 struct TFont::TQtCache {
+  // A text laid out once in one font at one device pixel ratio: its advance (logical),
+  // its glyphs, and the device pixels their ink covers (from the device pixel of the
+  // text's top-left corner), found by drawing it once.
+  struct TShapedText {
+    int Width = 0;
+    QStaticText Glyphs;
+    QRect Ink;
+  };
+  struct TStringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  // Texts kept per font and style: a calendar draws a few dozen again and again.
+  static constexpr std::size_t MaxShapedTexts = 256;
+
   QFont Font;
   QFontMetrics Metrics;
   // Tells painters apart from another description's font without comparing fonts.
@@ -618,7 +612,7 @@ void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
     dc.Done();
     return;
   }
-  const TShapedText& shaped = font.Shaped(text, dc.Ratio());
+  const auto& shaped = font.Shaped(text, dc.Ratio());
   const int left = (dc.TextAlign & TA_RIGHT) ? x - shaped.Width : x;
   if (dc.BkMode == OPAQUE)
     dc.FillPixels(QRect(left, y, shaped.Width, font.LineHeight), ColorToQRgb(dc.BkColor));
