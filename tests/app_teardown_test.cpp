@@ -1,7 +1,9 @@
 // The program's own ending: Run() with a hint on screen when the message loop ends.
 // The forms, the hint window and Qt's application object (made by Initialize) must go
 // in an order that leaves nothing behind, and the static application object after
-// them. Its own main: here the layer makes Qt's application object, not the test.
+// them. Here the layer makes Qt's application object, not the tests' main: ctest runs
+// these tests with DAYVANE_TEST_OWN_APP=1, which tells main to make none; without it
+// they are skipped.
 #include "Forms.h"
 #include "StdCtrls.h"
 
@@ -15,7 +17,17 @@
 
 using namespace vcl;
 
-TEST(AppTeardown, RunEndsWithAHintOnScreenAndAPauseRunning) {
+namespace app_teardown_test {
+
+class AppTeardown : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!qEnvironmentVariableIsSet("DAYVANE_TEST_OWN_APP"))
+      GTEST_SKIP() << "runs with DAYVANE_TEST_OWN_APP=1 in the environment, as ctest does";
+  }
+};
+
+TEST_F(AppTeardown, RunEndsWithAHintOnScreenAndAPauseRunning) {
   ASSERT_EQ(QCoreApplication::instance(), nullptr);
   Application()->Initialize();
   TForm* form = nullptr;
@@ -54,7 +66,7 @@ TEST(AppTeardown, RunEndsWithAHintOnScreenAndAPauseRunning) {
 
 // Qt's application object deleted while a hint shows (its input watch installed on
 // it), then the hint's control, then at exit the static application object.
-TEST(AppTeardown, QtsApplicationGoesWhileAHintShows) {
+TEST_F(AppTeardown, QtsApplicationGoesWhileAHintShows) {
   static int argc = 1;
   static char name[] = "app_teardown_test";
   static char* argv[] = {name, nullptr};
@@ -74,8 +86,4 @@ TEST(AppTeardown, QtsApplicationGoesWhileAHintShows) {
   EXPECT_EQ(Application()->ShownHint(), "");
 }
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+} // namespace app_teardown_test
