@@ -21,10 +21,10 @@ done
 export QT_QPA_PLATFORM=offscreen
 export LC_ALL=C.UTF-8
 use_runtime_dir
-# Two tests per core: many of them spend part of their time waiting (the Xvfb tests on
-# the X server and the hint timers, the package test on CMake), and the suite takes
-# two thirds of the time it takes at one per core.
-jobs=$(($(nproc) * 2))
+# Three tests per core: many of them spend much of their time waiting (the Xvfb tests
+# on the X server and the hint timers, the package test on CMake; ctest starts those
+# first), and the short ones fill the cores meanwhile.
+jobs=$(($(nproc) * 3))
 
 # Sanitizer settings. They apply while building too, because test discovery
 # runs each test program right after linking it. (No strict_string_checks:
