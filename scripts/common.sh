@@ -62,3 +62,21 @@ use_runtime_dir() {
 
 # elapsed: minutes and seconds since the script started ($SECONDS), as m:ss.
 elapsed() { printf '%d:%02d' $((SECONDS / 60)) $((SECONDS % 60)); }
+
+# start_xvfb WORK WIDTHxHEIGHT: a private Xvfb server, on a display number it picks
+# itself and reports on fd 3 once it accepts connections. Sets xvfb_pid, exports
+# DISPLAY and leaves the server's output in WORK/xvfb.log. Returns 1 (the log printed
+# on standard error) when the server exits or reports no display within 30 s.
+start_xvfb() {
+  local work=$1 size=$2
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in {1..300}; do
+    [[ -s $work/display ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ -s $work/display ]] || { cat -- "$work/xvfb.log" >&2; return 1; }
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  unset WAYLAND_DISPLAY
+}

@@ -83,18 +83,7 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display number itself and writes it to fd 3 once it
-# accepts connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in {1..300}; do
-  [[ -s $work/display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-  sleep 0.1
-done
-[[ -s $work/display ]] || fail "Xvfb did not report its display within 30 s"
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY
+start_xvfb "$work" 1024x768 || fail "Xvfb did not start"
 export QT_QPA_PLATFORM=xcb
 echo "demo.sh: Xvfb on display $DISPLAY"
 

@@ -37,15 +37,7 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in {1..100}; do
-  [[ -s $work/display ]] && break
-  sleep 0.1
-done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
+start_xvfb "$work" 800x600 || fail "Xvfb did not start"
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 
 # Errors exit with 99; the program itself exits with 0 after Ok.

@@ -17,6 +17,7 @@
 # Expected dates come from today's date (GNU date); cell sizes are measured on the picture,
 # as they follow the font.
 set -eEuo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh" # start_xvfb
 trap 'echo "FAIL: line $LINENO: \"$BASH_COMMAND\" failed (status $?)"' ERR
 program=$1
 shot=$2
@@ -74,15 +75,7 @@ cell_of() {
 }
 
 # ---- The X server and the program ----
-Xvfb -displayfd 3 -screen 0 $((800 * scale))x$((600 * scale))x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in {1..100}; do
-  [[ -s $work/display ]] && break
-  sleep 0.1
-done
-[[ -s $work/display ]] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
+start_xvfb "$work" $((800 * scale))x$((600 * scale)) 2>&1 || fail "Xvfb did not start"
 export QT_QPA_PLATFORM=xcb
 if ((scale > 1)); then export QT_SCALE_FACTOR=$scale; else unset QT_SCALE_FACTOR; fi
 # pointer X Y [XDOTOOL-COMMANDS...]: the pointer to logical window position (X, Y), then
