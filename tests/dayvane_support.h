@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
-
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,7 +59,6 @@ struct TDayvaneAccess {
   vcl::TPoint CellPoint(int col, int row) const { return d.CellPoint(col, row); }
 };
 
-// A date as a serial number, for readable tables.
 // Pixels of `now` that differ from `before` outside the given rectangles.
 inline int ChangedOutside(const QImage& now, const QImage& before,
                           std::initializer_list<vcl::TRect> keep) {
@@ -71,8 +72,17 @@ inline int ChangedOutside(const QImage& now, const QImage& before,
   return n;
 }
 
+// A date as a serial number, for readable tables.
 inline vcl::TDateTime D(int y, int m, int d) {
   return vcl::EncodeDate(vcl::Word(y), vcl::Word(m), vcl::Word(d));
+}
+
+// The whole of a file, byte for byte (a stored form, a fuzz input).
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 // Fixes "now", the locale's names and the message box for every test.

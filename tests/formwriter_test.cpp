@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using namespace vcl;
 using namespace std::string_literals;
@@ -19,13 +17,6 @@ using namespace std::string_literals;
 namespace formwriter_test {
 
 // ---- Text ----------------------------------------------------------------
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The tree survives writing and reading, and writing is settled: the text of
 // the re-read tree is the text itself.
