@@ -229,6 +229,11 @@ void TWinControl::CreateHandleTree() {
     ApplyGeometry();
     if (Parent())
       FWidget->setVisible(Visible());
+  } else if (Parent() && Parent()->FWidget && FWidget->parentWidget() != Parent()->FWidget) {
+    // A control with a window of its own moved to another parent: the window goes too.
+    FWidget->setParent(Parent()->FWidget);
+    ApplyGeometry();
+    FWidget->setVisible(Visible());
   }
   for (TControl* c : FControls)
     if (auto* win = dynamic_cast<TWinControl*>(c))

@@ -344,6 +344,10 @@ void TApplication::CancelHint() {
   FHint->Hide();
 }
 
+bool TApplication::HintAsked(const TControl* control) const {
+  return control && FHint->Control == control && FHint->Asked;
+}
+
 void TApplication::HintMouseMessage(TControl* control, TPoint pos) {
   if (control && control->Dying())
     control = nullptr;

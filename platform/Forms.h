@@ -119,6 +119,9 @@ public:
   void SetOnShowHint(TShowHintEvent handler) { FOnShowHint = handler; }
   // Hides a shown hint and forgets its control; the next move over it starts a new pause.
   void CancelHint();
+  // Whether the handler has been asked about `control` since the pointer came onto it
+  // (the hint display asks once a visit, whether the hint then showed or not).
+  bool HintAsked(const TControl* control) const;
   // The pause before a hint shows, in milliseconds.
   int HintPause() const { return FHintPause; }
   void SetHintPause(int ms) { FHintPause = ms; }
