@@ -8,8 +8,10 @@
 #include "Forms.h"
 #include "WinShim.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -299,6 +301,36 @@ TEST_F(WidgetTest, TheProgramsDateFunctionsAreAskedWhereTheControlAsksItsOwner) 
   QTest::mouseMove(window->windowHandle(), CellCenter(QDate(1999, 2, 15)));
   EXPECT_EQ(tipAsked, std::vector<QDate>{QDate(1999, 2, 15)});
   EXPECT_TRUE(QTest::qWaitFor([] { return Application()->ShownHint() == "Pay date"; }, 2000));
+}
+
+TEST_F(WidgetTest, FocusComesBySetFocusAndByTabWhenThePolicySaysSo) {
+  auto* edit = new QLineEdit;
+  window->layout()->addWidget(edit);
+  QWidget* control = calendar->focusProxy();
+  edit->setFocus();
+  Key(Qt::Key_Tab); // by default the calendar is not on the Tab chain, as in the demo
+  EXPECT_FALSE(control->hasFocus());
+  calendar->setFocus();
+  EXPECT_TRUE(control->hasFocus());
+  EXPECT_TRUE(calendar->hasFocus());
+  edit->setFocus();
+  calendar->setFocusPolicy(Qt::StrongFocus);
+  QTest::keyClick(window->windowHandle(), Qt::Key_Backtab);
+  EXPECT_TRUE(control->hasFocus());
+  Key(Qt::Key_Left); // and the keys reach it
+  EXPECT_EQ(log.lines, Lines{"selectedDateChanged 1999-02-11 1999-02-10"});
+}
+
+TEST_F(WidgetTest, AScreenReaderFindsTheCalendarsTableInTheWidget) {
+  QAccessibleInterface* host = QAccessible::queryAccessibleInterface(calendar);
+  ASSERT_NE(host, nullptr);
+  ASSERT_EQ(host->childCount(), 1);
+  QAccessibleInterface* table = host->child(0);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->object(), calendar->focusProxy());
+  EXPECT_EQ(table->role(), QAccessible::Table);
+  EXPECT_EQ(table->text(QAccessible::Name), "Feb 1999");
+  EXPECT_EQ(table->parent(), host);
 }
 
 // ---- Destruction in every order ----
