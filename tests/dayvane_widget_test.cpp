@@ -301,6 +301,12 @@ TEST_F(WidgetTest, TheProgramsDateFunctionsAreAskedWhereTheControlAsksItsOwner) 
   QTest::mouseMove(window->windowHandle(), CellCenter(QDate(1999, 2, 15)));
   EXPECT_EQ(tipAsked, std::vector<QDate>{QDate(1999, 2, 15)});
   EXPECT_TRUE(QTest::qWaitFor([] { return Application()->ShownHint() == "Pay date"; }, 2000));
+  // Its corner at the day's right edge, one row up, wherever the widget is on the screen.
+  TDayvaneAccess access{Control()};
+  const TPoint corner = access.CellPoint(access.HintCol() + 1, access.HintRow());
+  EXPECT_EQ(Application()->HintWindow()->geometry().topLeft(),
+            calendar->mapToGlobal(QPoint(corner.X - access.GridLeft(), corner.Y)));
+  EXPECT_NE(calendar->mapToGlobal(QPoint(0, 0)), QPoint(0, 0));
 }
 
 TEST_F(WidgetTest, FocusComesBySetFocusAndByTabWhenThePolicySaysSo) {

@@ -103,17 +103,20 @@ struct DayvaneWidget::Private {
     ToTFont(q->font(), q->fontInfo(), font);
     calendar->SetFont(&font);
   }
+  QSize OwnSize() const { return {calendar->Width(), calendar->Height()}; }
+  // Outside a layout the widget takes the new size itself; a layout hears of it.
   void Resized() {
     q->updateGeometry();
-    q->resize(q->sizeHint());
+    q->resize(OwnSize());
   }
 
   // The calendars whose QApplication may still go before them: each is taken apart
   // while that application is still there (a widget that outlives its QApplication
   // is an empty one, for its destructor only).
   static std::vector<Private*>& Live() {
-    static std::vector<Private*> live;
-    return live;
+    // Never destroyed: a widget may still go while the program's statics are torn down.
+    static auto* live = new std::vector<Private*>;
+    return *live;
   }
   static void ReleaseAll() {
     for (Private* p : Live())
@@ -149,7 +152,7 @@ DayvaneWidget::DayvaneWidget(QWidget* parent)
   d->window->show();
   setFocusProxy(d->window); // setFocus() focuses the calendar; a click focuses it as well
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  resize(sizeHint());
+  resize(d->OwnSize());
 }
 
 DayvaneWidget::~DayvaneWidget() {
@@ -163,7 +166,7 @@ DayvaneWidget::~DayvaneWidget() {
 
 QSize DayvaneWidget::sizeHint() const {
   ensurePolished(); // a style sheet's font counts
-  return {d->calendar->Width(), d->calendar->Height()};
+  return d->OwnSize();
 }
 
 QSize DayvaneWidget::minimumSizeHint() const {
