@@ -91,13 +91,17 @@ public:
   // Creates a form owned by the application; the first one becomes the main form.
   template <class F> void CreateForm(F*& reference) {
     reference = nullptr;
+    WatchQtApplication();
     auto* form = new F(this);
     reference = form;
     if (!FMainForm)
       FMainForm = form;
   }
-  // Shows the main form and runs the message loop until it closes.
+  // Shows the main form and runs the message loop until it closes; then ends the
+  // program's forms and Qt's application object, if Initialize made it.
   void Run();
+  // Frees the forms (every component the application owns) and cancels the hint.
+  void FreeForms();
   TForm* MainForm() const { return FMainForm; }
   // Ends the message loop.
   void Terminate();
@@ -139,6 +143,10 @@ public:
   QWidget* HintWindow() const;
 
 private:
+  // Makes sure the forms go first when Qt's application object (the layer's or the
+  // program's own) is destroyed.
+  void WatchQtApplication();
+
   TForm* FMainForm = nullptr;
   std::string FTitle;
   TShowHintEvent FOnShowHint;

@@ -137,6 +137,7 @@ struct DayvaneWidget::Private {
 
 DayvaneWidget::DayvaneWidget(QWidget* parent)
     : QWidget(parent), d(std::make_unique<Private>(this)) {
+  vcl::Application()->Initialize(); // the layer, on the program's QApplication
   d->calendar = std::make_unique<THostedDayvane>([this] { d->Resized(); });
   d->WatchApplication();
   TDayvane& c = *d->calendar;
