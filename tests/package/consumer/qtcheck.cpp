@@ -3,6 +3,8 @@
 // a real click and a real key with the signals they emit, a property write that
 // repaints, a font change that resizes it in the layout, and the program's own name.
 // Prints "qtcheck: ok" and ends the message loop, or prints what failed and exits 1.
+#include "pixels.h"
+
 #include <DayvaneWidget.h>
 
 #include <QApplication>
@@ -34,24 +36,6 @@ QMainWindow* ShownWindow() {
     if (auto* main = qobject_cast<QMainWindow*>(w); main && main->isVisible())
       return main;
   return nullptr;
-}
-
-// The bounding box of one colour in a picture.
-QRect ColourBox(const QImage& image, QRgb colour) {
-  QRect box;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
-        box |= QRect(x, y, 1, 1);
-  return box;
-}
-
-int DarkPixels(const QImage& image) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      n += qGray(image.pixel(x, y)) < 80;
-  return n;
 }
 
 void Check(QMainWindow* window, DayvaneWidget* calendar) {
