@@ -280,6 +280,18 @@ void TDayvane::SetYear(Word value) {
   WriteDatePart(FStreamDay, FStreamMonth, value, FStreamYear, value);
 }
 
+bool TDayvane::SelectDate(Word day, Word month, Word year) {
+  TDateTime date;
+  if (!TryEncodeDate(year, month, day, date))
+    return false;
+  FStreamDay = day;
+  FStreamMonth = month;
+  FStreamYear = year;
+  SetDate(day, month, year);
+  AccessibleChanged();
+  return true;
+}
+
 void TDayvane::WriteDatePart(Word day, Word month, Word year, Word& streamField, Word value) {
   TDateTime date;
   if (!TryEncodeDate(year, month, day, date)) {

@@ -70,6 +70,10 @@ public:
   void SetMonth(vcl::Word value);
   vcl::Word Year() const;
   void SetYear(vcl::Word value);
+  // Makes a whole date the selected one at once and the parts last written, without a
+  // message: false, and no change, for a date that does not exist. For callers that
+  // refuse a date in their own way (the Qt widget).
+  bool SelectDate(vcl::Word day, vcl::Word month, vcl::Word year);
 
   // ---- Font: the calendar's own; a write copies it, and every change resizes ----
   vcl::TFont* Font() const { return FDrawFont.get(); }
