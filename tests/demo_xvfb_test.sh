@@ -338,13 +338,16 @@ hover() {
     sleep 0.1
   done
   [[ -z $found ]] || fail "$3: expected no hint window with the pointer off the calendar, saw $(quoted "$(xdotool getwindowname "${found%%$'\n'*}")") after 3 s"
-  # Onto the cell, then one pixel on, as a hand moves: a single jump from outside onto
-  # another cell than the last hint's cancels the pause it starts.
+  # Onto the cell, then one pixel on, as a hand moves. Before the pause is over no hint
+  # shows; on a busy machine the look may come too late to tell, and is not counted.
+  local start_ms=$(($(date +%s%N) / 1000000))
   pointer "$(cell_x "$col")" "$(cell_y "$row")"
   pointer $(($(cell_x "$col") + 1)) "$(cell_y "$row")"
   sleep 0.25
   found=$(hint_windows)
-  [[ -z $found ]] || fail "$3: expected no hint window 0.25 s after the pointer came onto $(dmy "$target") (the pause is 500 ms), saw $(quoted "$(xdotool getwindowname "${found%%$'\n'*}")")"
+  if (($(date +%s%N) / 1000000 - start_ms < 450)); then
+    [[ -z $found ]] || fail "$3: expected no hint window 0.25 s after the pointer came onto $(dmy "$target") (the pause is 500 ms), saw $(quoted "$(xdotool getwindowname "${found%%$'\n'*}")")"
+  fi
   for _ in {1..30}; do
     found=$(hint_windows)
     [[ -z $found ]] || break
