@@ -1,5 +1,6 @@
 #include "DayvaneCalendar.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -79,7 +80,7 @@ TCellDay TMonthGrid::Cell(int col, int row) const {
   if (n < 1) {
     const Word pm = FMonth == 1 ? 12 : Word(FMonth - 1);
     const Word py = FMonth == 1 ? Word(FYear - 1) : FYear;
-    return {TCellKind::PreviousMonth, Word(FPreviousLength + n), pm, py};
+    return {TCellKind::PreviousMonth, Word(std::max(0, FPreviousLength + n)), pm, py};
   }
   if (n > FLength) {
     const Word nm = FMonth == 12 ? 1 : Word(FMonth + 1);

@@ -35,7 +35,8 @@ TGridCell DateToCell(TDateTime date, int startDay);
 enum class TCellKind { PreviousMonth, ShownMonth, NextMonth };
 struct TCellDay {
   TCellKind Kind = TCellKind::ShownMonth;
-  Word Day = 0;   // the number drawn in the cell
+  Word Day = 0;   // the number drawn in the cell; 0 for a column far left of the grid,
+                  // before the previous month's first day
   Word Month = 0; // month and year the day belongs to
   Word Year = 0;
 };
