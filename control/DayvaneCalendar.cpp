@@ -31,11 +31,6 @@ int StartDayIn(int year, int startDay, int startMonth) {
 
 } // namespace
 
-// The Gregorian rule (divisible by 4, not by 100 unless by 400), as the run-time library has it.
-Word DaysInMonth(Word month, Word year) {
-  return vcl::MonthDays(month, year);
-}
-
 int WeekOfYear(Word day, Word month, Word year, int startDay, int startMonth) {
   const long long d = DayNumber(year, month, day);
   int y = year;
@@ -71,8 +66,8 @@ TGridCell DateToCell(TDateTime date, int startDay) {
 
 TMonthGrid::TMonthGrid(Word month, Word year, int startDay)
     : FMonth(month), FYear(year), FOffset(GridOffset(month, year, startDay)),
-      FLength(DaysInMonth(month, year)),
-      FPreviousLength(month == 1 ? 31 : DaysInMonth(Word(month - 1), year)),
+      FLength(vcl::MonthDays(month, year)),
+      FPreviousLength(month == 1 ? 31 : vcl::MonthDays(Word(month - 1), year)),
       FFirst(vcl::EncodeDate(year, month, 1)) {}
 
 TCellDay TMonthGrid::Cell(int col, int row) const {

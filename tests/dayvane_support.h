@@ -72,6 +72,14 @@ inline int ChangedOutside(const QImage& now, const QImage& before,
   return n;
 }
 
+// Puts the application's hint display back as a test found it: nothing pending or
+// shown, no handler, the usual pause.
+inline void ResetHintDisplay() {
+  vcl::Application()->CancelHint();
+  vcl::Application()->SetOnShowHint(nullptr);
+  vcl::Application()->SetHintPause(500);
+}
+
 // A date as a serial number, for readable tables.
 inline vcl::TDateTime D(int y, int m, int d) {
   return vcl::EncodeDate(vcl::Word(y), vcl::Word(m), vcl::Word(d));
