@@ -115,15 +115,18 @@ void BM_FullPaint_Dayvane(benchmark::State& state) {
 }
 BENCHMARK(BM_FullPaint_Dayvane);
 
+[[gnu::noinline]] void RenderQtCalendar(QCalendarWidget& calendar, QImage& image) {
+  calendar.render(&image);
+  benchmark::DoNotOptimize(image.constBits());
+}
+
 void BM_FullPaint_QCalendarWidget(benchmark::State& state) {
   TDemo demo;
   auto calendar = MakeQtCalendar(*demo.dv);
   QImage image(calendar->size(), QImage::Format_RGB32);
   calendar->render(&image);
-  for (auto _ : state) {
-    calendar->render(&image);
-    benchmark::DoNotOptimize(image.constBits());
-  }
+  for (auto _ : state)
+    RenderQtCalendar(*calendar, image);
 }
 BENCHMARK(BM_FullPaint_QCalendarWidget);
 
@@ -152,21 +155,35 @@ struct TTexts {
   }
 };
 
+[[gnu::noinline]] void PaintTextFloor(const TTexts& t, QImage& image) {
+  QPainter p(&image);
+  p.fillRect(image.rect(), Qt::lightGray);
+  p.setFont(t.font);
+  for (std::size_t i = 0; i < t.texts.size(); ++i)
+    p.drawText(t.baselines[i], t.texts[i]);
+  p.end();
+  benchmark::DoNotOptimize(image.constBits());
+}
+
 void BM_FullPaint_TextFloor(benchmark::State& state) {
   TDemo demo;
   const TTexts t(*demo.dv);
   QImage image(demo.dv->Width(), demo.dv->Height(), QImage::Format_RGB32);
-  for (auto _ : state) {
-    QPainter p(&image);
-    p.fillRect(image.rect(), Qt::lightGray);
-    p.setFont(t.font);
-    for (std::size_t i = 0; i < t.texts.size(); ++i)
-      p.drawText(t.baselines[i], t.texts[i]);
-    p.end();
-    benchmark::DoNotOptimize(image.constBits());
-  }
+  for (auto _ : state)
+    PaintTextFloor(t, image);
 }
 BENCHMARK(BM_FullPaint_TextFloor);
+
+[[gnu::noinline]] void PaintPreShapedFloor(const TTexts& t, const std::vector<QStaticText>& shaped,
+                                           QImage& image) {
+  QPainter p(&image);
+  p.fillRect(image.rect(), Qt::lightGray);
+  p.setFont(t.font);
+  for (std::size_t i = 0; i < shaped.size(); ++i)
+    p.drawStaticText(t.baselines[i] - QPoint(0, t.ascent), shaped[i]);
+  p.end();
+  benchmark::DoNotOptimize(image.constBits());
+}
 
 void BM_FullPaint_PreShapedFloor(benchmark::State& state) {
   TDemo demo;
@@ -178,15 +195,8 @@ void BM_FullPaint_PreShapedFloor(benchmark::State& state) {
     shaped.back().prepare(QTransform(), t.font);
   }
   QImage image(demo.dv->Width(), demo.dv->Height(), QImage::Format_RGB32);
-  for (auto _ : state) {
-    QPainter p(&image);
-    p.fillRect(image.rect(), Qt::lightGray);
-    p.setFont(t.font);
-    for (std::size_t i = 0; i < shaped.size(); ++i)
-      p.drawStaticText(t.baselines[i] - QPoint(0, t.ascent), shaped[i]);
-    p.end();
-    benchmark::DoNotOptimize(image.constBits());
-  }
+  for (auto _ : state)
+    PaintPreShapedFloor(t, shaped, image);
 }
 BENCHMARK(BM_FullPaint_PreShapedFloor);
 
@@ -238,7 +248,7 @@ BENCHMARK(BM_TwoCell_SelectOnly);
 
 // Press and release through Qt's event delivery, then the window's update request
 // (the paint and the flush to the screen's backing store).
-void ClickAndShow(QWidget* widget, QPoint p) {
+[[gnu::noinline]] void ClickAndShow(QWidget* widget, QPoint p) {
   QTest::mouseClick(widget, Qt::LeftButton, {}, p);
   QCoreApplication::sendPostedEvents();
 }
@@ -292,17 +302,19 @@ BENCHMARK(BM_Click_QCalendarWidget);
 
 // ---- Mouse moves over the grid, with the demo's date-hint handler ----
 
+[[gnu::noinline]] void MoveTo(QWidget* w, QPoint p) {
+  QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+  QCoreApplication::sendPostedEvents();
+}
+
 void Moves(benchmark::State& state, QPoint a, QPoint b, TDemo& demo) {
   QWidget* w = demo.dv->Handle();
   const QPoint points[] = {a, b};
   int i = 0;
-  for (auto _ : state) {
-    const QPoint p = points[i++ % 2];
-    QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
-    QCoreApplication::sendPostedEvents();
-  }
+  for (auto _ : state)
+    MoveTo(w, points[i++ % 2]);
 }
 
 void BM_MouseMove_Dayvane_CellToCell(benchmark::State& state) {

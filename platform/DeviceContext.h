@@ -168,6 +168,26 @@ struct TDeviceContext {
         std::wmemset(reinterpret_cast<wchar_t*>(p), wchar_t(rgb), std::size_t(part.width()));
     });
   }
+  // A row of `Length` device pixels from (X, Y), relative to a text's origin.
+  struct TRun {
+    int X, Y, Length;
+  };
+  // Fills `runs` placed at `origin` (device pixels), whose union lies within `box`.
+  void FillRuns(const QRect& box, QPoint origin, const std::vector<TRun>& runs, QRgb rgb) {
+    uchar* bits = Bits();
+    const auto inside = std::find_if(FVisible.begin(), FVisible.end(),
+                                     [&](const QRect& v) { return v.contains(box); });
+    if (inside == FVisible.end()) { // cut by the clip or the image's edge
+      for (const TRun& run : runs)
+        FillDevice({origin.x() + run.X, origin.y() + run.Y, run.Length, 1}, rgb);
+      return;
+    }
+    for (const TRun& run : runs) {
+      QRgb* p = Row(bits, origin.y() + run.Y) + origin.x() + run.X;
+      for (int n = run.Length; n > 0; --n)
+        *p++ = rgb;
+    }
+  }
   void InvertDots(const QRect& r, int parity) {
     if (FRatio != 1) {
       for (int y = r.top(); y <= r.bottom(); ++y)

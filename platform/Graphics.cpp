@@ -311,11 +311,15 @@ void TFont::Assign(const TPersistent& source) {
 struct TFont::TQtCache {
   // A text laid out once in one font at one device pixel ratio: its advance (logical),
   // its glyphs, and the device pixels their ink covers (from the device pixel of the
-  // text's top-left corner), found by drawing it once.
+  // text's top-left corner), found by drawing it once. When every pixel of that drawing
+  // is either the pen's colour or untouched (aliased glyphs at a whole ratio), its rows
+  // of ink are kept too, and drawing the text again is filling them.
   struct TShapedText {
     int Width = 0;
     QStaticText Glyphs;
     QRect Ink;
+    std::vector<TDeviceContext::TRun> Runs;
+    bool Binary = false;
   };
   struct TStringHash {
     using is_transparent = void;
@@ -361,14 +365,15 @@ struct TFont::TQtCache {
     shaped.Glyphs.setTextFormat(Qt::PlainText);
     shaped.Glyphs.setPerformanceHint(QStaticText::AggressiveCaching);
     shaped.Glyphs.prepare(QTransform::fromScale(ratio, ratio), Font);
-    shaped.Ink = InkOf(shaped, ratio);
+    InkOf(shaped, ratio);
     return texts.emplace(std::string(text), std::move(shaped)).first->second;
   }
 
-  // Draws the text onto a scratch image with room on every side for overhangs.
-  QRect InkOf(const TShapedText& shaped, qreal ratio) const {
+  // Draws the text onto a scratch image with room on every side for overhangs, as
+  // TextOut's painter would (no anti-aliasing), and keeps where its ink went.
+  void InkOf(TShapedText& shaped, qreal ratio) const {
     if (shaped.Glyphs.text().isEmpty())
-      return {};
+      return;
     const int pad = Metrics.height();
     const int devicePad = int(std::ceil(pad * ratio));
     QImage scratch(int(std::ceil((shaped.Width + 2 * pad) * ratio)),
@@ -376,22 +381,37 @@ struct TFont::TQtCache {
     scratch.setDevicePixelRatio(ratio);
     scratch.fill(Qt::black);
     QPainter p(&scratch);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setFont(Font);
     p.setPen(Qt::white);
     p.drawStaticText(QPointF(devicePad / ratio, devicePad / ratio), shaped.Glyphs);
     p.end();
+    // At a fractional ratio a text's device origin falls between pixels, and its
+    // glyphs may land a pixel away from where they did here: no runs then.
+    bool binary = ratio == std::floor(ratio);
     QRect ink;
     for (int y = 0; y < scratch.height(); ++y) {
       const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-      for (int x = 0; x < scratch.width(); ++x)
-        if (row[x] != 0xFF000000u)
-          ink |= QRect(x - devicePad, y - devicePad, 1, 1);
+      for (int x = 0; x < scratch.width();) {
+        if (row[x] == 0xFF000000u) {
+          ++x;
+          continue;
+        }
+        const int start = x;
+        for (; x < scratch.width() && row[x] != 0xFF000000u; ++x)
+          binary = binary && row[x] == 0xFFFFFFFFu;
+        ink |= QRect(start - devicePad, y - devicePad, x - start, 1);
+        shaped.Runs.push_back({start - devicePad, y - devicePad, x - start});
+      }
     }
-    // At a fractional ratio a text's device origin falls between pixels, and its
-    // glyphs may land a pixel away from where they did here.
+    shaped.Binary = binary;
+    if (!binary)
+      shaped.Runs = {};
+    shaped.Runs.shrink_to_fit();
     if (ratio != std::floor(ratio) && !ink.isEmpty())
       ink.adjust(-1, -1, 1, 1);
-    return ink;
+    shaped.Ink = ink;
   }
 };
 
@@ -617,11 +637,16 @@ void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
   if (dc.BkMode == OPAQUE)
     dc.FillPixels(QRect(left, y, shaped.Width, font.LineHeight), ColorToQRgb(dc.BkColor));
   // Glyphs that cannot reach the clip are not drawn at all.
-  if (const QRect ink = shaped.Ink.translated(dc.ToDevice(left), dc.ToDevice(y)); dc.Touches(ink)) {
-    QPainter& p = dc.Painter(ink);
-    dc.UseFont(font.Serial, font.Font);
-    dc.UsePen(ColorToQRgb(FFont->Color()));
-    p.drawStaticText(QPoint(left, y), shaped.Glyphs);
+  const QPoint origin(dc.ToDevice(left), dc.ToDevice(y));
+  if (const QRect ink = shaped.Ink.translated(origin); dc.Touches(ink)) {
+    if (shaped.Binary) {
+      dc.FillRuns(ink, origin, shaped.Runs, ColorToQRgb(FFont->Color()));
+    } else {
+      QPainter& p = dc.Painter(ink);
+      dc.UseFont(font.Serial, font.Font);
+      dc.UsePen(ColorToQRgb(FFont->Color()));
+      p.drawStaticText(QPoint(left, y), shaped.Glyphs);
+    }
   }
   dc.Done();
 }
