@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QLayout>
 #include <QMouseEvent>
@@ -18,10 +21,12 @@
 #include <QStaticText>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <string>
 
 using namespace vcl;
 
@@ -360,21 +365,22 @@ public:
 
   void PrintRatios() const {
     std::printf("\nRatios (CPU time):\n");
+    // Reported only: Qt's cost depends on the machine's fonts and style (see the start).
     Ratio("QCalendarWidget render / full paint", "BM_FullPaint_QCalendarWidget",
-          "BM_FullPaint_Dayvane", ">=", 20);
+          "BM_FullPaint_Dayvane", "", 0);
     Ratio("full paint / pre-shaped text floor", "BM_FullPaint_Dayvane",
-          "BM_FullPaint_PreShapedFloor", "<=", 1.5);
+          "BM_FullPaint_PreShapedFloor", "<=", 1.2);
     Ratio("full paint / text floor", "BM_FullPaint_Dayvane", "BM_FullPaint_TextFloor", "", 0);
     if (Has("BM_TwoCell_SelectAndPaint") && Has("BM_TwoCell_SelectOnly") &&
         Has("BM_FullPaint_Dayvane")) {
       const double paint = Cpu("BM_TwoCell_SelectAndPaint") - Cpu("BM_TwoCell_SelectOnly");
-      Print("two-cell paint / full paint", paint / Cpu("BM_FullPaint_Dayvane"), "<=", 0.25);
+      Print("two-cell paint / full paint", paint / Cpu("BM_FullPaint_Dayvane"), "<=", 0.08);
     }
-    Ratio("QCalendarWidget click / click", "BM_Click_QCalendarWidget", "BM_Click_Dayvane", ">=", 4);
+    Ratio("QCalendarWidget click / click", "BM_Click_QCalendarWidget", "BM_Click_Dayvane", ">=", 6);
     Ratio("move within a cell / full paint", "BM_MouseMove_Dayvane_WithinCell",
-          "BM_FullPaint_Dayvane", "<", 0.1);
+          "BM_FullPaint_Dayvane", "<", 0.02);
     Ratio("move cell to cell / full paint", "BM_MouseMove_Dayvane_CellToCell",
-          "BM_FullPaint_Dayvane", "", 0);
+          "BM_FullPaint_Dayvane", "<", 0.02);
   }
 
 private:
@@ -399,12 +405,59 @@ private:
   std::map<std::string, bool> FMedian;
 };
 
+// ---- What decides the figures ----
+
+// A font as asked for and as the font database resolved it.
+std::string Resolved(const QFont& font) {
+  const QFontInfo info(font);
+  return font.family().toStdString() + " " + std::to_string(font.pixelSize()) + " px" +
+         (font.bold() ? " bold" : "") + " -> " + info.family().toStdString() + " " +
+         info.styleName().toStdString() + " " + std::to_string(info.pixelSize()) + " px";
+}
+
+// The first line of /proc/cpuinfo that starts with `key`, after its colon.
+std::string CpuInfo(const char* key) {
+  QFile file("/proc/cpuinfo");
+  if (file.open(QIODevice::ReadOnly))
+    for (const QByteArray& line : file.readAll().split('\n'))
+      if (line.startsWith(key))
+        return line.mid(line.indexOf(':') + 1).trimmed().toStdString();
+  return "?";
+}
+
+// Qt's paint of QCalendarWidget costs two to four times more on some machines than on
+// others; the style and the fonts it finds decide much of it, and the load the rest.
+void PrintConditions() {
+  TDemo demo;
+  auto calendar = MakeQtCalendar(*demo.dv);
+  QFile loadavg("/proc/loadavg");
+  const QByteArray load =
+      loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().trimmed() : QByteArray("?");
+  std::printf("Conditions:\n");
+  std::printf("  Qt %s, platform %s, style %s\n", qVersion(),
+              QGuiApplication::platformName().toUtf8().constData(),
+              QApplication::style()->name().toUtf8().constData());
+  std::printf("  calendar font:                 %s\n",
+              Resolved(demo.dv->Font()->ToQFont()).c_str());
+  auto* view = calendar->findChild<QTableView*>();
+  std::printf("  QCalendarWidget's days:        %s\n", Resolved(view->font()).c_str());
+  if (auto* month = calendar->findChild<QWidget*>("qt_calendar_monthbutton"))
+    std::printf("  QCalendarWidget's month button: %s\n", Resolved(month->font()).c_str());
+  std::printf("  fonts known to Qt: %lld families\n",
+              static_cast<long long>(QFontDatabase::families().size()));
+  std::printf("  CPU: %s, %d logical cores; load average at start: %s\n\n",
+              CpuInfo("model name").c_str(), QThread::idealThreadCount(), load.constData());
+  std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) // (QT_QPA_PLATFORM=xcb under Xvfb compares)
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  PrintConditions();
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();

@@ -12,13 +12,14 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// Today at midnight.
+// Today at midnight. (The date-hint handler asks once per cell in every paint.)
 TDateTime Today() {
-  return DateOf(Now());
+  return Date();
 }
 
 bool IsReleaseDate(TDateTime dt) {
-  return dt == EncodeDate(1999, 2, 21);
+  static const TDateTime release = EncodeDate(1999, 2, 21);
+  return dt == release;
 }
 
 Word DayOfMonth(TDateTime dt) {

@@ -154,6 +154,25 @@ TDateTime Now() {
   return clock ? clock() : RealNow();
 }
 
+TDateTime Date() {
+  if (const TClockFunc& clock = ClockSlot())
+    return DateOf(clock());
+  // A date-hint handler asks for today once per cell in every paint: the clock read is
+  // the C library's second counter, and the date of the last second asked about is
+  // kept. (That counter may turn a clock tick, a few milliseconds, after Now's.)
+  const std::time_t seconds = std::time(nullptr);
+  thread_local std::time_t lastSeconds = -1;
+  thread_local TDateTime today = 0;
+  if (seconds != lastSeconds) {
+    std::tm local{};
+    if (!localtime_r(&seconds, &local))
+      return 0;
+    today = EncodeDate(Word(local.tm_year + 1900), Word(local.tm_mon + 1), Word(local.tm_mday));
+    lastSeconds = seconds;
+  }
+  return today;
+}
+
 TClockFunc SetClock(TClockFunc clock) {
   return std::exchange(ClockSlot(), std::move(clock));
 }

@@ -56,6 +56,8 @@ TDateTime DateOf(TDateTime date);
 
 // The current local date and time, through the clock seam.
 TDateTime Now();
+// Today's date (no time of day), through the clock seam; cheap enough to ask per cell.
+TDateTime Date();
 using TClockFunc = std::function<TDateTime()>;
 // Replaces the clock (an empty function restores the real one); returns the previous clock.
 TClockFunc SetClock(TClockFunc clock);

@@ -75,6 +75,22 @@ TEST(Clock, SeamReplacesAndRestoresNow) {
   EXPECT_GT(Now(), 40000); // the real clock again
 }
 
+TEST(Clock, DateIsNowsDayThroughTheSeamAndWithout) {
+  auto previous = SetClock([] { return 36202.75; });
+  EXPECT_EQ(Date(), 36202);
+  SetClock([] { return 36203.0; }); // a new clock is heard at once
+  EXPECT_EQ(Date(), 36203);
+  SetClock(previous);
+  // The real clock: read between two readings of Now, it is the day of one of them
+  // (midnight may fall in between).
+  for (int i = 0; i < 3; ++i) {
+    const TDateTime before = DateOf(Now());
+    const TDateTime today = Date();
+    const TDateTime after = DateOf(Now());
+    EXPECT_TRUE(today == before || today == after) << today << " " << before << " " << after;
+  }
+}
+
 TEST(Clock, RealNowIsTheLocalWallClock) {
   const QDateTime qt = QDateTime::currentDateTime();
   const QDate d = qt.date();
