@@ -405,7 +405,10 @@ void TCustomControl::WidgetResized() {
 bool TCustomControl::SyncImage() {
   // The picture is kept at the screen's resolution: ratio x ratio device pixels for
   // each logical one on a high-DPI screen, which the canvas draws into scaled.
-  const qreal ratio = HandleAllocated() ? Handle()->devicePixelRatioF() : 1.0;
+  return SyncImage(HandleAllocated() ? Handle()->devicePixelRatioF() : 1.0);
+}
+
+bool TCustomControl::SyncImage(qreal ratio) {
   const QSize size(std::max(1, Width()), std::max(1, Height()));
   if (FPainting || (size == FImageSize && ratio == FImage.devicePixelRatio()))
     return false;
@@ -448,10 +451,12 @@ void TCustomControl::Update() {
   SyncImage(); // (the window may have moved to a screen of another resolution)
   // A handler that Paint calls may resize the control: the picture it began on is
   // then out of date, and the paint runs again on a new one (twice at most, so a
-  // handler that resizes on every paint cannot keep it here).
+  // handler that resizes on every paint cannot keep it here). A move to another
+  // screen meanwhile is caught by the next update: asking for the screen's ratio
+  // costs more than a small paint.
   for (int pass = 0; pass < 3 && !FInvalid.isEmpty(); ++pass) {
     PaintInvalid();
-    if (!alive || !SyncImage())
+    if (!alive || !SyncImage(FImage.devicePixelRatio()))
       return;
   }
 }

@@ -310,6 +310,7 @@ private:
   // picture is invalid, whole. Returns whether it made a new one. During a paint it
   // waits: the paint ends on the picture it began on.
   bool SyncImage();
+  bool SyncImage(qreal ratio); // for a ratio already known
   // Runs Paint once over the invalid region.
   void PaintInvalid();
 

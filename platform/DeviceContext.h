@@ -34,7 +34,7 @@ struct TDeviceContext {
   TColor BkColor = clWhite;
   unsigned TextAlign = TA_LEFT | TA_TOP;
   TPoint PenPos;
-  std::function<void()> OnDrawn; // tells the control that the image changed
+  std::function<void()> OnDrawn; // tells the control that the image changed outside a paint
   // Filled polygons as rows of device spans, by their points (see Polygon), for
   // the ratio `PolygonRatio`.
   std::vector<std::pair<std::vector<QPoint>, std::vector<QRect>>> PolygonFills;
@@ -126,10 +126,11 @@ struct TDeviceContext {
     FFontSerial = 0;
     FPenKey = Unknown;
   }
-  // After each drawing call.
+  // After each drawing call. (A batch is a paint, whose picture is shown when it ends.)
   void Done() {
-    if (!Batch)
-      ClosePainter();
+    if (Batch)
+      return;
+    ClosePainter();
     if (OnDrawn)
       OnDrawn();
   }

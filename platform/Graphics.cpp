@@ -333,8 +333,20 @@ struct TFont::TQtCache {
   // Tells painters apart from another description's font without comparing fonts.
   std::uint64_t Serial;
   using TTexts = std::unordered_map<std::string, TShapedText, TStringHash, std::equal_to<>>;
-  // By device pixel ratio: the glyphs and their ink differ, the advances do not.
-  std::vector<std::pair<qreal, TTexts>> Texts;
+  // The texts of one device pixel ratio (the glyphs and their ink differ, the advances
+  // do not), and in front of them a small table of short texts met lately, keyed by
+  // their bytes: a day number is found without hashing and comparing strings.
+  struct TRatioTexts {
+    qreal Ratio;
+    TTexts All;
+    struct TRecent {
+      std::uint64_t Key = 0; // 0: empty (no text of up to 7 bytes packs to 0)
+      TShapedText* Text = nullptr;
+    };
+    std::array<TRecent, 64> Recent{};
+  };
+  std::vector<TRatioTexts> Texts;
+  TRatioTexts* LastTexts = nullptr; // the ratio asked for last
 
   // Bounds of where a text's glyphs can reach, known before it is looked up.
   int LineHeight, MaxAdvance;
@@ -347,17 +359,61 @@ struct TFont::TQtCache {
     return next++;
   }
 
-  TShapedText& Shaped(std::string_view text, qreal ratio) {
-    auto at = std::find_if(Texts.begin(), Texts.end(), [&](auto& t) { return t.first == ratio; });
+  // The bytes of a text of 1 to 7 bytes and its length in one number; 0 for others.
+  static std::uint64_t ShortKey(std::string_view text) {
+    if (text.empty() || text.size() > 7)
+      return 0;
+    std::uint64_t key = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i)
+      key |= std::uint64_t(static_cast<unsigned char>(text[i])) << (8 * (i + 1));
+    return key;
+  }
+  static std::size_t Slot(std::uint64_t key) {
+    return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 58);
+  }
+
+  TRatioTexts& TextsFor(qreal ratio) {
+    if (LastTexts && LastTexts->Ratio == ratio) [[likely]]
+      return *LastTexts;
+    return AddTexts(ratio);
+  }
+  TRatioTexts& AddTexts(qreal ratio) {
+    auto at = std::find_if(Texts.begin(), Texts.end(), [&](auto& t) { return t.Ratio == ratio; });
     if (at == Texts.end()) {
-      Texts.emplace_back(ratio, TTexts());
+      Texts.push_back({ratio, {}, {}});
       at = Texts.end() - 1;
     }
-    TTexts& texts = at->second;
+    LastTexts = &*at;
+    return *at;
+  }
+
+  // The text if it is short and was met lately; nullptr otherwise.
+  TShapedText* Recent(std::string_view text, qreal ratio) {
+    const std::uint64_t key = ShortKey(text);
+    if (key == 0)
+      return nullptr;
+    const TRatioTexts::TRecent& r = TextsFor(ratio).Recent[Slot(key)];
+    return r.Key == key ? r.Text : nullptr;
+  }
+
+  TShapedText& Shaped(std::string_view text, qreal ratio) {
+    if (TShapedText* recent = Recent(text, ratio))
+      return *recent;
+    TRatioTexts& forRatio = TextsFor(ratio);
+    TShapedText& shaped = Find(forRatio, text, ratio);
+    if (const std::uint64_t key = ShortKey(text))
+      forRatio.Recent[Slot(key)] = {key, &shaped};
+    return shaped;
+  }
+
+  TShapedText& Find(TRatioTexts& forRatio, std::string_view text, qreal ratio) {
+    TTexts& texts = forRatio.All;
     if (auto it = texts.find(text); it != texts.end())
       return it->second;
-    if (texts.size() >= MaxShapedTexts)
+    if (texts.size() >= MaxShapedTexts) {
+      forRatio.Recent = {};
       texts.clear();
+    }
     TShapedText shaped;
     const QString s = ToQString(text);
     shaped.Width = Metrics.horizontalAdvance(s);
@@ -623,29 +679,32 @@ void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
   if (!dc.Image())
     return;
   TFont::TQtCache& font = FFont->Qt();
-  // A text far from the clip is not even looked up: it advances at most the widest
-  // glyph per byte, and its ink stays within a line above and below its box.
-  const int reach = int(
-      std::min<long long>((static_cast<long long>(text.size()) + 2) * font.MaxAdvance, 1 << 24));
-  if (!dc.Touches(
-          dc.ToDevice(QRect(x - reach, y - font.LineHeight, 2 * reach, 3 * font.LineHeight)))) {
-    dc.Done();
-    return;
+  auto* shaped = font.Recent(text, dc.Ratio());
+  if (!shaped) {
+    // A text far from the clip is not even looked up: it advances at most the widest
+    // glyph per byte, and its ink stays within a line above and below its box.
+    const int reach = int(
+        std::min<long long>((static_cast<long long>(text.size()) + 2) * font.MaxAdvance, 1 << 24));
+    if (!dc.Touches(
+            dc.ToDevice(QRect(x - reach, y - font.LineHeight, 2 * reach, 3 * font.LineHeight)))) {
+      dc.Done();
+      return;
+    }
+    shaped = &font.Shaped(text, dc.Ratio());
   }
-  const auto& shaped = font.Shaped(text, dc.Ratio());
-  const int left = (dc.TextAlign & TA_RIGHT) ? x - shaped.Width : x;
+  const int left = (dc.TextAlign & TA_RIGHT) ? x - shaped->Width : x;
   if (dc.BkMode == OPAQUE)
-    dc.FillPixels(QRect(left, y, shaped.Width, font.LineHeight), ColorToQRgb(dc.BkColor));
+    dc.FillPixels(QRect(left, y, shaped->Width, font.LineHeight), ColorToQRgb(dc.BkColor));
   // Glyphs that cannot reach the clip are not drawn at all.
   const QPoint origin(dc.ToDevice(left), dc.ToDevice(y));
-  if (const QRect ink = shaped.Ink.translated(origin); dc.Touches(ink)) {
-    if (shaped.Binary) {
-      dc.FillRuns(ink, origin, shaped.Runs, ColorToQRgb(FFont->Color()));
+  if (const QRect ink = shaped->Ink.translated(origin); dc.Touches(ink)) {
+    if (shaped->Binary) {
+      dc.FillRuns(ink, origin, shaped->Runs, ColorToQRgb(FFont->Color()));
     } else {
       QPainter& p = dc.Painter(ink);
       dc.UseFont(font.Serial, font.Font);
       dc.UsePen(ColorToQRgb(FFont->Color()));
-      p.drawStaticText(QPoint(left, y), shaped.Glyphs);
+      p.drawStaticText(QPoint(left, y), shaped->Glyphs);
     }
   }
   dc.Done();

@@ -262,7 +262,8 @@ public:
   void SetClip(const QRegion* clip); // nullptr: no clip
   // While on (a paint), drawing calls share one painter.
   void SetBatch(bool on);
-  // Called after each drawing call, so the control can show a change made outside painting.
+  // Called after each drawing call outside a batch, so the control can show a change
+  // made outside painting.
   void SetOnDrawn(std::function<void()> handler);
 
 private:
