@@ -381,6 +381,19 @@ public:
           "BM_FullPaint_Dayvane", "<", 0.02);
     Ratio("move cell to cell / full paint", "BM_MouseMove_Dayvane_CellToCell",
           "BM_FullPaint_Dayvane", "<", 0.02);
+    // The ratios to the full paint were set for a full paint of about 1.2 times the
+    // floor; against that budget the same work reads so (no targets of their own).
+    if (Has("BM_FullPaint_PreShapedFloor")) {
+      const double budget = 1.2 * Cpu("BM_FullPaint_PreShapedFloor");
+      std::printf("  against 1.2 x the pre-shaped floor (%.1f us):\n", budget / 1000);
+      if (Has("BM_TwoCell_SelectAndPaint") && Has("BM_TwoCell_SelectOnly"))
+        Print("  two-cell paint",
+              (Cpu("BM_TwoCell_SelectAndPaint") - Cpu("BM_TwoCell_SelectOnly")) / budget, "", 0);
+      if (Has("BM_MouseMove_Dayvane_WithinCell"))
+        Print("  move within a cell", Cpu("BM_MouseMove_Dayvane_WithinCell") / budget, "", 0);
+      if (Has("BM_MouseMove_Dayvane_CellToCell"))
+        Print("  move cell to cell", Cpu("BM_MouseMove_Dayvane_CellToCell") / budget, "", 0);
+    }
   }
 
 private:
