@@ -444,8 +444,11 @@ struct TFont::TQtCache {
     p.drawStaticText(QPointF(devicePad / ratio, devicePad / ratio), shaped.Glyphs);
     p.end();
     // At a fractional ratio a text's device origin falls between pixels, and its
-    // glyphs may land a pixel away from where they did here: no runs then.
-    bool binary = ratio == std::floor(ratio);
+    // glyphs may land a pixel away from where they did here: no runs then. Nor for
+    // lines through or under the text, which Qt may place outside the scratch image
+    // at a ratio above 1.
+    bool binary =
+        ratio == std::floor(ratio) && !Font.underline() && !Font.strikeOut() && !Font.overline();
     QRect ink;
     for (int y = 0; y < scratch.height(); ++y) {
       const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
+#include <QStaticText>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -176,6 +178,62 @@ TEST_F(CanvasTest, AKeptTextFollowsEachFontChange) {
     EXPECT_EQ(image, expected);
     EXPECT_NE(image, before);
   }
+}
+
+// Texts are drawn from their kept rows of ink, cut by the clip; Qt's painter, given the
+// same font, position and clip, is the reference, pixel for pixel, at ratios 1 and 2.
+TEST(CanvasText, DrawsWhatQtsPainterDrawsWhateverTheClip) {
+  struct Font {
+    const char* name;
+    Integer height;
+    TFontStyles style;
+  } fonts[] = {{"Arial", -11, {}},
+               {"Arial", -11, {fsBold}},
+               {"Times New Roman", -15, {fsItalic}},
+               {"Times New Roman", -15, {fsUnderline, fsStrikeOut}}};
+  const QRegion clips[] = {
+      QRegion(0, 0, 100, 60),                               // all of it
+      QRegion(0, 0, 23, 60),                                // through the first text
+      QRegion(0, 14, 100, 5),                               // a band across both
+      QRegion(10, 8, 6, 30).united(QRegion(40, 12, 30, 4)), // two pieces
+      QRegion(0, 50, 100, 10),                              // below everything
+  };
+  for (const qreal ratio : {1.0, 2.0})
+    for (const Font& f : fonts)
+      for (const QRegion& clip : clips) {
+        SCOPED_TRACE(testing::Message() << ratio << " " << f.name << " " << clip.boundingRect().x()
+                                        << "," << clip.boundingRect().y());
+        const QSize size(int(100 * ratio), int(60 * ratio));
+        QImage ours(size, QImage::Format_RGB32);
+        ours.setDevicePixelRatio(ratio);
+        ours.fill(ColorToQRgb(clSilver));
+        QImage qts = ours.copy();
+        TCanvas canvas;
+        canvas.SetTarget(&ours);
+        canvas.SetClip(&clip);
+        canvas.Font()->SetName(f.name);
+        canvas.Font()->SetHeight(f.height);
+        canvas.Font()->SetStyle(f.style);
+        canvas.Font()->SetColor(clMaroon);
+        SetBkMode(canvas.Handle(), TRANSPARENT);
+        const std::pair<QPoint, const char*> texts[] = {{{12, 10}, "28"}, {{35, 9}, "Wfj 1999"}};
+        for (const auto& [at, text] : texts)
+          canvas.TextOut(at.x(), at.y(), text);
+
+        QPainter p(&qts);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setClipRegion(clip);
+        p.setFont(canvas.Font()->ToQFont());
+        p.setPen(QColor::fromRgb(ColorToQRgb(clMaroon)));
+        for (const auto& [at, text] : texts) {
+          QStaticText glyphs(text);
+          glyphs.setTextFormat(Qt::PlainText);
+          glyphs.prepare(QTransform::fromScale(ratio, ratio), p.font());
+          p.drawStaticText(at, glyphs);
+        }
+        p.end();
+        EXPECT_EQ(ours, qts);
+      }
 }
 
 TEST(Colours, SystemColoursComeFromThePalette) {
