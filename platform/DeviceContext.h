@@ -1,10 +1,12 @@
 // The state behind a canvas's device handle: where it draws, what it may change,
 // and how texts go. Private to the layer.
 //
-// Texts go through one QPainter, kept open for a whole paint and told a font or pen
-// only when it differs from the one it has. Fills, lines, dots and polygons are
-// written straight into the image as spans, each cut once against the visible
-// rectangles (the image and the clip), never tested pixel by pixel.
+// Fills, lines, dots, polygons and texts are written straight into the image as
+// spans, each cut once against the visible rectangles (the image and the clip), never
+// tested pixel by pixel: a text's rows of ink are found once, when it is first shaped.
+// Texts whose pixels are not all the pen's (or not known to be) go through one
+// QPainter, kept open for a whole paint and told a font or pen only when it differs
+// from the one it has.
 //
 // Callers speak in logical pixels. An image with a device pixel ratio above 1 (a
 // high-DPI screen) holds ratio x ratio device pixels for each of them: a logical
