@@ -94,8 +94,10 @@ public:
   // ---- What a screen reader is told (DayvaneAccessible) ----
   vcl::TAccessibleRole AccessibleRole() const override;
   std::string AccessibleName() const override;
-  std::string AccessibleValue() const override;
-  std::string AccessibleDescription() override;
+  vcl::TAccessibleGrid AccessibleGrid() const override;
+  vcl::TAccessibleCell AccessibleCell(int row, int column) override;
+  vcl::TAccessibleCell AccessibleColumnHeader(int column) const override;
+  vcl::TAccessibleCell AccessibleRowHeader(int row) const override;
 
 protected:
   void CreateParams(vcl::TCreateParams& params) override;
@@ -145,6 +147,8 @@ private:
   void DrawDayView(vcl::Word year, vcl::Word month, vcl::Word selectedDay, vcl::Word todayYear,
                    vcl::Word todayMonth, vcl::Word todayDay);
   void DrawWeekNumbers(vcl::Word year, vcl::Word month);
+  // The week number drawn left of a row (1..6) of the month's grid.
+  std::string WeekNumberText(vcl::Word year, vcl::Word month, int row) const;
   void DrawSeparator(vcl::Integer left, vcl::Integer right);
   void DrawMonthView(vcl::Word month);
   void InvalidateCell(int col, int row);

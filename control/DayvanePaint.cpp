@@ -143,13 +143,14 @@ void TDayvane::DrawWeekNumbers(Word year, Word month) {
   canvas.Pen()->SetColor(FTextColor);
   canvas.MoveTo(18, FCellHeight - 3 + FGridTop);
   canvas.LineTo(18, Height());
+  for (int row = 1; row <= 6; ++row)
+    canvas.TextOut(4, row * FCellHeight + FGridTop, WeekNumberText(year, month, row));
+}
+
+std::string TDayvane::WeekNumberText(Word year, Word month, int row) const {
   // Weeks after the 53rd belong to the next year's numbering, which starts again at 1.
-  const auto week = Word(WeekOfYear(1, month, year));
-  for (int row = 1; row <= 6; ++row) {
-    const int v = week + row - 1;
-    const std::string text = v > 53 ? "1" : Utf8Left(IntToStr(v), 3);
-    canvas.TextOut(4, row * FCellHeight + FGridTop, text);
-  }
+  const int v = Word(WeekOfYear(1, month, year)) + row - 1;
+  return v > 53 ? "1" : Utf8Left(IntToStr(v), 3);
 }
 
 void TDayvane::DrawDayView(Word year, Word month, Word selectedDay, Word todayYear, Word todayMonth,

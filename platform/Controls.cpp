@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "Accessible.h"
 #include "Forms.h"
 #include "WindowBridge.h"
 
@@ -89,6 +90,12 @@ void TControl::SetVisible(bool visible) {
 }
 void TControl::SetEnabled(bool enabled) {
   FEnabled = enabled;
+}
+
+void TControl::SetHint(const std::string& hint) {
+  FHint = hint;
+  if (auto* accessible = dynamic_cast<TAccessibleControl*>(this))
+    accessible->AccessibleChanged();
 }
 
 bool TControl::ShowHint() const {

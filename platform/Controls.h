@@ -124,7 +124,8 @@ public:
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor cursor) { FCursor = cursor; }
   const std::string& Hint() const { return FHint; }
-  void SetHint(const std::string& hint) { FHint = hint; }
+  // A control that names itself by its hint tells a screen reader the new name.
+  void SetHint(const std::string& hint);
   Integer HelpContext() const { return FHelpContext; }
   void SetHelpContext(Integer v) { FHelpContext = v; }
 
