@@ -3,12 +3,19 @@
 # a D-Bus session with the accessibility bus, the demo with Qt's accessibility on, and
 # demo_atspi_test.py (pyatspi) checking the calendar's table, cells and events while it
 # clicks and presses keys with xdotool.
-# Usage: demo_atspi_test.sh PROGRAM. Exits 77 (skipped) when a tool is missing.
+# With --orca LOG, Orca runs first (its defaults, but speech and braille off, in a home
+# of its own; its debug log copied to LOG) and demo_orca_test.py checks what it says.
+# Usage: demo_atspi_test.sh PROGRAM [--orca LOG]. Exits 77 (skipped) when a tool is
+# missing, or when another Orca of this user runs.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh" # start_xvfb, start_atspi
 program=$1
+orca_log=
+[[ ${2:-} != --orca ]] || orca_log=$3
 python=/usr/bin/python3 # Debian's, which has pyatspi
-for tool in Xvfb xdotool dbus-daemon dbus-send "$python"; do
+tools=(Xvfb xdotool dbus-daemon dbus-send "$python")
+[[ -z $orca_log ]] || tools+=(orca)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 "$python" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: pyatspi is not installed"; exit 77; }
@@ -17,8 +24,11 @@ work=$(mktemp -d)
 xvfb_pid=
 atspi_pids=()
 demo_pid=
+orca_pid=
 cleanup() {
   [[ -z $demo_pid ]] || kill "$demo_pid" 2>/dev/null || true
+  [[ -z $orca_pid ]] || kill "$orca_pid" 2>/dev/null || true
+  [[ -z $orca_log || ! -f $work/orca.log ]] || cp -- "$work/orca.log" "$orca_log"
   for pid in "${atspi_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
@@ -29,13 +39,38 @@ trap cleanup EXIT
 use_runtime_dir
 start_xvfb "$work" 800x600 || { echo "FAIL: Xvfb did not start"; exit 1; }
 start_atspi "$work" || { echo "FAIL: the accessibility bus did not start"; exit 1; }
-export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C.UTF-8
+export LC_ALL=C.UTF-8
+if [[ -n $orca_log ]]; then
+  # A screen reader runs before the programs it reads; it logs when it is ready. Its
+  # log holds what it says with speech off too: no speech server, no sound card needed.
+  # It writes the log through a terminal (script's), which gets each line at once.
+  mkdir -p "$work/home"
+  # (Not --replace: that kills every Orca of this user, the user's own screen reader too.)
+  HOME=$work/home script -qfec "orca --disable speech --disable braille \
+    --user-prefs $work/home --debug-file=/dev/tty" "$work/orca.log" </dev/null >/dev/null 2>&1 &
+  orca_pid=$!
+  for _ in {1..300}; do
+    grep -q "ORCA: Starting registry" "$work/orca.log" 2>/dev/null && break
+    if grep -q "Another screen reader process is already running" "$work/orca.log" 2>/dev/null; then
+      echo "SKIP: another Orca runs for this user, and one Orca at a time may run"
+      exit 77
+    fi
+    sleep 0.1
+  done
+  grep -q "ORCA: Starting registry" "$work/orca.log" 2>/dev/null ||
+    { echo "FAIL: Orca did not start"; tail -n 30 -- "$work/orca.log"; exit 1; }
+fi
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset QT_SCALE_FACTOR
 "$program" >"$work/demo.log" 2>&1 &
 demo_pid=$!
 
 status=0
-"$python" "$(dirname "${BASH_SOURCE[0]}")/demo_atspi_test.py" || status=$?
+if [[ -n $orca_log ]]; then
+  "$python" "$(dirname "${BASH_SOURCE[0]}")/demo_orca_test.py" "$work/orca.log" || status=$?
+else
+  "$python" "$(dirname "${BASH_SOURCE[0]}")/demo_atspi_test.py" || status=$?
+fi
 if ((status != 0)); then
   echo "program output:"
   cat -- "$work/demo.log"
