@@ -15,7 +15,8 @@ const char* const EventDateText = "Event date";
 // A hint's line breaks (the tooltip shows "First day\rof the month" on two lines)
 // become spaces: a screen reader reads one line.
 std::string OneLine(std::string text) {
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   return text;
 }
 
@@ -102,9 +103,8 @@ TAccessibleCell TDayvane::AccessibleCell(int row, int column) {
 // A column: the day name as drawn ("zo"), the whole name as its description.
 TAccessibleCell TDayvane::AccessibleColumnHeader(int column) const {
   const int weekday = (column + FStartDay - 1) % 7 + 1; // 1 = Monday .. 7 = Sunday
-  return {FNameofDays->DayName(weekday),
-          FormatSettings().LongDayNames.at(std::size_t(weekday % 7)), CellRect(column + 1, 0),
-          false};
+  return {FNameofDays->DayName(weekday), FormatSettings().LongDayNames.at(std::size_t(weekday % 7)),
+          CellRect(column + 1, 0), false};
 }
 
 // A row: its week number as drawn left of it.

@@ -246,12 +246,12 @@ public:
   // items were made, they all give way to new ones.
   QAccessibleInterface* Item(TItemPlace place, int row, int column) const {
     const TAccessibleGrid grid = Grid();
-    const bool inRange = place == TItemPlace::RowHeader
-                             ? grid.RowHeaders && row >= 0 && row < grid.Rows && column == -1
-                         : place == TItemPlace::ColumnHeader
-                             ? grid.ColumnHeaders && row == -1 && column >= 0 &&
-                                   column < grid.Columns
-                             : row >= 0 && row < grid.Rows && column >= 0 && column < grid.Columns;
+    const bool inRange =
+        place == TItemPlace::RowHeader
+            ? grid.RowHeaders && row >= 0 && row < grid.Rows && column == -1
+        : place == TItemPlace::ColumnHeader
+            ? grid.ColumnHeaders && row == -1 && column >= 0 && column < grid.Columns
+            : row >= 0 && row < grid.Rows && column >= 0 && column < grid.Columns;
     if (!inRange)
       return nullptr;
     std::vector<QAccessible::Id> retired;

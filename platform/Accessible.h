@@ -38,7 +38,9 @@ struct TAccessibleGrid {
   // its model is reset.
   std::string Content;
 
-  bool Selected(int row, int column) const { return row == SelectedRow && column == SelectedColumn; }
+  bool Selected(int row, int column) const {
+    return row == SelectedRow && column == SelectedColumn;
+  }
 };
 
 // One cell or header of a table.
