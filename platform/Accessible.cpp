@@ -485,15 +485,49 @@ void TAccessibleControl::AccessibleChanged() {
     tell(QAccessibleEvent(cell, QAccessible::SelectionAdd));
   if (!alive || !window->hasFocus())
     return;
-  if (!cell) {
+  if (cell)
+    TellFocus(window);
+  else
     tell(QAccessibleEvent(window, QAccessible::Focus));
+}
+
+void TAccessibleControl::TellFocus(QObject* window) {
+  auto* table = dynamic_cast<TAccessibleBridge*>(QAccessible::queryAccessibleInterface(window));
+  const TAccessibleGrid grid = table ? table->Grid() : TAccessibleGrid{};
+  QAccessibleInterface* cell =
+      grid.SelectedRow >= 0 ? table->cellAt(grid.SelectedRow, grid.SelectedColumn) : nullptr;
+  if (!cell)
     return;
-  }
-  tell(QAccessibleEvent(cell, QAccessible::Focus));
+  ++FFocusTold;
+  const QAccessible::Id id = QAccessible::uniqueId(cell);
+  QAccessibleEvent focus(cell, QAccessible::Focus);
+  QAccessible::updateAccessibility(&focus);
   // Screen readers read a focused cell's name only; its description (the day's hint)
-  // is read when it is told as changed.
-  if (!now.Description.empty())
-    tell(QAccessibleEvent(cell, QAccessible::DescriptionChanged));
+  // is read when it is told as changed. (The reader may have asked back meanwhile.)
+  cell = QAccessible::accessibleInterface(id);
+  if (cell && !cell->text(QAccessible::Description).isEmpty()) {
+    QAccessibleEvent described(cell, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
+  }
+}
+
+void TAccessibleControl::QueueFocusTold() {
+  TWinControl* control = Control();
+  if (!QAccessible::isActive() || !control || !control->HandleAllocated() || control->Dying())
+    return;
+  auto* window = dynamic_cast<TWindowBridge*>(control->Handle());
+  if (!window)
+    return;
+  // Dropped with the window; a window whose control died is detached from it.
+  QMetaObject::invokeMethod(
+      window,
+      [window, told = FFocusTold] {
+        auto* target = dynamic_cast<TAccessibleControl*>(window->Control());
+        if (target && !window->Control()->Dying() && target->FFocusTold == told &&
+            window->hasFocus())
+          target->TellFocus(window);
+      },
+      Qt::QueuedConnection);
 }
 
 // ---- TAccessibleHold ------------------------------------------------------
@@ -506,6 +540,9 @@ TAccessibleHold::TAccessibleHold(TWinControl* control, const QEvent& event)
   case QEvent::MouseButtonRelease:
   case QEvent::KeyPress:
     FInput = true;
+    break;
+  case QEvent::FocusIn:
+    FFocusIn = true;
     break;
   default:
     break;
@@ -520,6 +557,8 @@ TAccessibleHold::~TAccessibleHold() {
   --FControl->FHold;
   if (FControl->FHold == 0 && (FInput || FControl->FPending))
     FControl->AccessibleChanged();
+  if (FFocusIn && FAlive)
+    FControl->QueueFocusTold();
 }
 
 } // namespace vcl

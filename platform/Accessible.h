@@ -17,6 +17,7 @@
 #include <string>
 
 class QEvent;
+class QObject;
 
 namespace vcl {
 
@@ -87,6 +88,10 @@ private:
     int Row = -1, Column = -1;
   };
   TWinControl* Control();
+  // After the focus came in (by Tab, say), once Qt has told it to the table: the focus
+  // goes on to the selected cell, unless a change told it meanwhile.
+  void QueueFocusTold();
+  void TellFocus(QObject* window);
   // Runs a question to the control's hooks; false when the control was freed by it.
   template <class Ask> bool Asked(Ask ask);
   // What the control shows now; false when it was freed while asked.
@@ -97,6 +102,7 @@ private:
   TTold FTold;
   int FHold = 0;
   bool FPending = false;
+  unsigned FFocusTold = 0; // counts the times a cell was told focused
 };
 
 // Holds a control's reports back while an event is dispatched to it, and, after an
@@ -112,6 +118,7 @@ private:
   TAccessibleControl* FControl = nullptr;
   TComponentTracker FAlive;
   bool FInput = false;
+  bool FFocusIn = false;
 };
 
 } // namespace vcl

@@ -530,6 +530,62 @@ TEST_F(AccessibleTest, NobodyToldBeforeTheFirstQuestionStartsFromWhatIsShown) {
                     "Selected Saturday, 13 February 1999", "Focus on Saturday, 13 February 1999"}));
 }
 
+// ---- Keyboard reach --------------------------------------------------------------
+
+TEST_F(AccessibleTest, TabReachesTheCalendarInItsPlaceOnlyWithTabStop) {
+  auto* edit = new TEdit(form.get());
+  edit->SetParent(form.get());
+  edit->SetBounds(200, 10, 80, 21);
+  edit->SetTabOrder(0);
+  auto* button = new TButton(form.get());
+  button->SetParent(form.get());
+  button->SetBounds(200, 40, 80, 25);
+  button->SetTabOrder(2);
+  auto stop = [&](QWidget* widget) -> std::string {
+    return widget == edit->Handle()     ? "edit"
+           : widget == button->Handle() ? "button"
+           : widget == w()              ? "calendar"
+                                        : "elsewhere";
+  };
+  // Where Tab goes from the edit box, round to it again, and where Shift+Tab goes back.
+  struct Case {
+    const char* what;
+    bool tabStop;
+    int order;
+    std::vector<std::string> stops;
+  } cases[] = {
+      {"out of the Tab order, as the demo keeps it", false, 1, {"button", "edit"}},
+      {"TabStop, between the edit box and the button", true, 1, {"calendar", "button", "edit"}},
+      {"TabStop, after the button", true, 3, {"button", "calendar", "edit"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dv->SetTabStop(c.tabStop);
+    dv->SetTabOrder(c.order);
+    edit->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return GetFocus() == edit->Handle(); }));
+    std::vector<std::string> stops;
+    for (std::size_t i = 0; i < c.stops.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      stops.push_back(stop(QApplication::focusWidget()));
+    }
+    EXPECT_EQ(stops, c.stops);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(stop(QApplication::focusWidget()), c.stops[c.stops.size() - 2]);
+  }
+  // Reached by Tab, the calendar tells a screen reader the focus, then its selected day's,
+  // as an item view does with its current cell.
+  edit->SetFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return GetFocus() == edit->Handle(); }));
+  TRecorder::Seen.clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // the last case: to the button
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(stop(QApplication::focusWidget()), "calendar");
+  Settle();
+  EXPECT_EQ(TRecorder::Seen, (Events{"Focus", "Focus on Thursday, 11 February 1999"}));
+  EXPECT_EQ(Iface()->focusChild(), Iface()->tableInterface()->cellAt(1, 4));
+}
+
 // ---- Lifetimes -------------------------------------------------------------------
 
 TEST_F(AccessibleTest, TheInterfaceGoesWithTheCalendarsWindow) {
