@@ -109,7 +109,7 @@ class Events:
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             pump(0.05)
-            for i, (kind, who, _) in enumerate(self.seen):
+            for kind, who, _ in self.seen:
                 if kind == "focus" and who == name:
                     pump(0.3)  # what follows the focus (a hint told as the description)
                     got, self.seen = self.seen, []

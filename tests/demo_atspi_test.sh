@@ -4,14 +4,22 @@
 # demo_atspi_test.py (pyatspi) checking the calendar's table, cells and events while it
 # clicks and presses keys with xdotool.
 # With --orca LOG, Orca runs first (its defaults, but speech and braille off, in a home
-# of its own; its debug log copied to LOG) and demo_orca_test.py checks what it says.
-# Usage: demo_atspi_test.sh PROGRAM [--orca LOG]. Exits 77 (skipped) when a tool is
-# missing, or when another Orca of this user runs.
+# of its own; its debug log copied to LOG) and demo_orca_test.py checks what it says:
+# MODE one-cell (the default) with Orca's "Speak full row in GUI tables" unticked,
+# full-row with it ticked, as Orca comes.
+# Usage: demo_atspi_test.sh PROGRAM [--orca LOG [MODE]]. Exits 77 (skipped) when a tool
+# is missing, or when another Orca of this user runs.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh" # start_xvfb, start_atspi
 program=$1
 orca_log=
-[[ ${2:-} != --orca ]] || orca_log=$3
+orca_mode=
+if [[ ${2:-} == --orca ]]; then
+  orca_log=$3
+  orca_mode=${4:-one-cell}
+  [[ $orca_mode == one-cell || $orca_mode == full-row ]] ||
+    { echo "FAIL: the Orca mode is one-cell or full-row, saw '$orca_mode'"; exit 1; }
+fi
 python=/usr/bin/python3 # Debian's, which has pyatspi
 tools=(Xvfb xdotool dbus-daemon dbus-send "$python")
 [[ -z $orca_log ]] || tools+=(orca)
@@ -45,6 +53,12 @@ if [[ -n $orca_log ]]; then
   # log holds what it says with speech off too: no speech server, no sound card needed.
   # It writes the log through a terminal (script's), which gets each line at once.
   mkdir -p "$work/home"
+  # Orca's one preference that matters here: "Speak full row in GUI tables" (on by default).
+  full_row=false
+  [[ $orca_mode != full-row ]] || full_row=true
+  printf '{"general": {"readFullRowInGUITable": %s}, "profiles": {"default": {"profile": %s,
+    "readFullRowInGUITable": %s}}, "pronunciations": {}, "keybindings": {}}\n' \
+    "$full_row" '["Default", "default"]' "$full_row" >"$work/home/user-settings.conf"
   # (Not --replace: that kills every Orca of this user, the user's own screen reader too.)
   HOME=$work/home script -qfec "orca --disable speech --disable braille \
     --user-prefs $work/home --debug-file=/dev/tty" "$work/orca.log" </dev/null >/dev/null 2>&1 &
@@ -67,7 +81,8 @@ demo_pid=$!
 
 status=0
 if [[ -n $orca_log ]]; then
-  "$python" "$(dirname "${BASH_SOURCE[0]}")/demo_orca_test.py" "$work/orca.log" || status=$?
+  "$python" "$(dirname "${BASH_SOURCE[0]}")/demo_orca_test.py" "$work/orca.log" "$orca_mode" ||
+    status=$?
 else
   "$python" "$(dirname "${BASH_SOURCE[0]}")/demo_atspi_test.py" || status=$?
 fi

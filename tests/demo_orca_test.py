@@ -6,8 +6,11 @@ thing it says. A click on a day, Right, Down and Page Down must each be spoken w
 the new day's whole date (the month with it on Page Down), a day with a hint with
 the hint, Orca's "where am I" must give the cell's row and column, and Space with
 "Month select" ticked must speak the month. pyatspi finds where the days are; xdotool clicks and presses the keys.
-Usage: demo_orca_test.py ORCA_LOG (DISPLAY, the accessibility bus and Orca set up by
-the caller). Prints what Orca said at each step.
+With Orca's "Speak full row in GUI tables" ticked (full-row, as Orca comes), a move to
+another row reads the whole week; the new day must be among it. Unticked, every move
+is one line.
+Usage: demo_orca_test.py ORCA_LOG [full-row] (DISPLAY, the accessibility bus and Orca
+set up by the caller). Prints what Orca said at each step.
 """
 import calendar
 import datetime
@@ -110,7 +113,7 @@ def show(what, lines):
     print(f"{what}: Orca said " + " | ".join(repr(line) for line in lines), flush=True)
 
 
-def main(path):
+def main(path, full_row):
     log = Log(path)
     app = demo_app()
     if not check(app is not None, "the demo is on the accessibility bus"):
@@ -132,10 +135,11 @@ def main(path):
         day = step(day)
         lines = log.after(key(name), written(day))
         show(name, lines)
-        dated = [line for line in lines if re.search(r"\b\d{4}\b", line)]
-        check(any(written(day) in line for line in dated), f"{name} speaks '{written(day)}'")
-        if name == "Right":  # in the same row: that one day, nothing else
-            check(len(dated) == 1, f"Right speaks one line with a date (saw {len(dated)})")
+        check(any(written(day) in line for line in lines), f"{name} speaks '{written(day)}'")
+        # That one day, nothing else: in the same row, or without the full row read.
+        if name == "Right" or not full_row:
+            dated = [line for line in lines if re.search(r"\b\d{4}\b", line)]
+            check(len(dated) == 1, f"{name} speaks one line with a date (saw {len(dated)})")
 
     # Orca's "where am I" (keypad Enter) on a cell: its row and column.
     lines = log.after(key("KP_Enter"), "row")
@@ -163,6 +167,6 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], sys.argv[2:] == ["full-row"])
     print(f"{'FAILED' if FAILURES else 'passed'}: {len(FAILURES)} failure(s)")
     sys.exit(1 if FAILURES else 0)
