@@ -140,8 +140,10 @@ void TDayvane::UnhookHints() {
   hook.Prev = FPrevShowHint;
   hook.Chain = FChainShowHint;
   const TShowHintEvent mine = hook.Handler();
-  if (Application()->OnShowHint() == mine)
-    Application()->SetOnShowHint(FPrevShowHint);
+  // At the program's end the application object may be gone before the control.
+  TApplication* app = LiveApplication();
+  if (app && app->OnShowHint() == mine)
+    app->SetOnShowHint(FPrevShowHint);
   for (const auto& other : HintHooks())
     if (other->Control && other->Control->FPrevShowHint == mine) {
       other->Control->FPrevShowHint = FPrevShowHint;

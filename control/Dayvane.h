@@ -183,6 +183,9 @@ private:
   vcl::TDateTime FViewDate = 0;
   vcl::TDateTime FSavedDate = 0;
   bool FDateSaved = false; // FSavedDate holds a date that SetDate saved
+  // The last press brought another month into view or left the month view, so the
+  // second press of a double-click would hit another picture.
+  bool FPressMovedPicture = false;
   bool FChainShowHint = false;
   bool FHintShown = false;
   vcl::Integer FHintCol = -1;

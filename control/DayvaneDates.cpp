@@ -83,10 +83,12 @@ void TDayvane::UpdateCaption(Word month, Word year) {
     FCaptionText = IntToStr(year);
 }
 
+// The caption names what the view shows: the view date's month, which after Escape
+// or a right release is not the selected date's.
 void TDayvane::ToggleDayMode() {
   SetDayMode(!FDayMode);
   Word d, m, y;
-  GetDate(d, m, y);
+  DecodeDate(FViewDate, y, m, d);
   UpdateCaption(m, y);
   Repaint();
 }

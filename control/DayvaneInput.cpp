@@ -55,10 +55,12 @@ void TDayvane::MouseDown(TMouseButton button, TShiftState shift, Integer x, Inte
   if (FDayMode)
     x -= FGridLeft;
   // The second press of a double-click would hit what the first press put under the
-  // pointer (a day of another month's grid, the day view after a month pick, the
-  // other view after the caption): only the arrows take it, as one more step.
-  if (shift.Contains(ssDouble) && !InLeftArrowZone(x, y) && !InRightArrowZone(clientX, y))
+  // pointer when that press brought another month into view (a day of a neighbouring
+  // month) or left the month view (a month name): it is dropped then. Elsewhere (the
+  // arrows, the caption) it is a press of its own.
+  if (shift.Contains(ssDouble) && FPressMovedPicture)
     return;
+  FPressMovedPicture = false;
   FDownX = NoPress;
   FDownY = NoPress;
   if (HandleAllocated() && Handle() != GetFocus() && CanFocus()) {
@@ -182,14 +184,18 @@ std::optional<TDateTime> TDayvane::PointToDate(Integer x, Integer y, bool naviga
     if (year > MaxYear)
       return noDate();
   }
-  if (navigate && step != 0)
+  if (navigate && step != 0) {
+    FPressMovedPicture = true;
     ChangeMonth(SmallInt(step));
+  }
   return EncodeDate(Word(year), Word(month), Word(day));
 }
 
 // A press in the month view picks the month whose name is at or above it, in the
-// year of the selected date; the day stays where the picked month has it, else the
-// month's last day is taken. A press that names no month does nothing.
+// year on screen; the day stays where the picked month has it, else the month's last
+// day is taken. A press that names no month does nothing. (After Escape or a right
+// release the selected date may lie in another year than the one shown: the pick is
+// in the shown one, the view date's, as a day pick is in the shown month.)
 void TDayvane::PickMonth(Integer x, Integer y) {
   const Integer colW = Width() / 4;
   const Integer rowH = (Height() - FGridTop) / 4;
@@ -204,9 +210,10 @@ void TDayvane::PickMonth(Integer x, Integer y) {
   if (month < 1 || month > 12)
     return;
   Word year, unused, day;
-  DecodeDate(FDate, year, unused, day);
+  DecodeDate(FViewDate, year, unused, day);
   FDate = EncodeDate(year, Word(month), std::min(day, DaysInMonth(Word(month), year)));
   FViewDate = FDate;
+  FPressMovedPicture = true;
   SetDayMode(true);
   UpdateCaption(Word(month), year);
   Repaint();
@@ -307,8 +314,8 @@ void TDayvane::DoExit() {
 // ---- Date hints ----
 
 // On every move: the text for the day under the pointer, asked of the owner. A hint
-// on show is cancelled when the pointer enters another cell; the application's hint
-// display asks ApplicationShowHint when its pause ends.
+// asked for or on show is cancelled when the pointer enters another cell; the
+// application's hint display asks ApplicationShowHint when its pause ends.
 void TDayvane::HintStep(Integer x, Integer y) {
   FHintText.clear();
   if (!FDayMode || y <= FGridTop + FCellHeight || !FEventHints)
@@ -317,9 +324,13 @@ void TDayvane::HintStep(Integer x, Integer y) {
   int col = -1, row = -1;
   if (!CellAt(x, y, col, row))
     col = row = -1;
-  if ((col != FHintCol || row != FHintRow) && FHintShown) {
+  // The application asks about a control once per visit: a hint that was asked for
+  // (and perhaps not shown, over a day without a text) goes with its cell, and the
+  // pause starts again here, so that the new cell gets asked too.
+  if ((col != FHintCol || row != FHintRow) && (FHintShown || Application()->HintAsked(this))) {
     Application()->CancelHint();
     FHintShown = false;
+    Application()->HintMouseMessage(this, {x + FGridLeft, y});
   }
   if (FOnGetDateHintString && date) {
     bool isEvent = false;

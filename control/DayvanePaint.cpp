@@ -185,7 +185,10 @@ void TDayvane::DrawDayView(Word year, Word month, Word selectedDay, Word todayYe
       // The months beyond 1..9999 have numbers but no dates: they are not asked about.
       const bool hasDate = grid.CellDate(col, row, date);
       if (FOnGetDateHint && hasDate) {
+        const TComponentTracker alive(this);
         FOnGetDateHint(this, date, isEvent);
+        if (!alive)
+          return; // the owner freed the calendar: nothing of it is touched again
       }
       canvas.Font()->SetStyle(isEvent ? TFontStyles{fsBold} : TFontStyles{});
       const std::string text = IntToStr(cell.Day);

@@ -236,6 +236,11 @@ void TWinControl::CreateHandleTree() {
     ApplyGeometry();
     if (Parent())
       FWidget->setVisible(Visible());
+  } else if (Parent() && Parent()->FWidget && FWidget->parentWidget() != Parent()->FWidget) {
+    // A control with a window of its own moved to another parent: the window goes too.
+    FWidget->setParent(Parent()->FWidget);
+    ApplyGeometry();
+    FWidget->setVisible(Visible());
   }
   for (TControl* c : FControls)
     if (auto* win = dynamic_cast<TWinControl*>(c))
@@ -385,6 +390,9 @@ TCustomControl::TCustomControl(TComponent* owner)
 
 TCustomControl::~TCustomControl() {
   BeginDestruction();
+  // Freed by a handler that Paint called: the paint ends here, not on a freed picture.
+  if (FPainting)
+    FCanvas->EndPaint();
 }
 
 Qt::FocusPolicy TCustomControl::FocusPolicy() const {
@@ -406,7 +414,7 @@ bool TCustomControl::SyncImage() {
   // each logical one on a high-DPI screen, which the canvas draws into scaled.
   const qreal ratio = HandleAllocated() ? Handle()->devicePixelRatioF() : 1.0;
   const QSize size(std::max(1, Width()), std::max(1, Height()));
-  if (size == FImageSize && ratio == FImage.devicePixelRatio())
+  if (FPainting || (size == FImageSize && ratio == FImage.devicePixelRatio()))
     return false;
   QImage image(ratio == 1 ? size : (QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
   image.setDevicePixelRatio(ratio);
@@ -442,10 +450,20 @@ void TCustomControl::Repaint() {
 
 void TCustomControl::Update() {
   if (FPainting)
-    return;
+    return; // what the paint invalidates is painted after it: Qt has been asked
+  const TComponentTracker alive(this);
   SyncImage(); // (the window may have moved to a screen of another resolution)
-  if (FInvalid.isEmpty())
-    return;
+  // A handler that Paint calls may resize the control: the picture it began on is
+  // then out of date, and the paint runs again on a new one (twice at most, so a
+  // handler that resizes on every paint cannot keep it here).
+  for (int pass = 0; pass < 3 && !FInvalid.isEmpty(); ++pass) {
+    PaintInvalid();
+    if (!alive || !SyncImage())
+      return;
+  }
+}
+
+void TCustomControl::PaintInvalid() {
   const QRegion region = FInvalid & QRect(QPoint(0, 0), FImageSize);
   const QRegion erase = FErase & region;
   FInvalid = QRegion();
@@ -454,12 +472,15 @@ void TCustomControl::Update() {
   FCanvas->BeginPaint(region, erase, Color());
   struct Restore {
     TCustomControl* self;
+    TComponentTracker alive;
     ~Restore() {
+      if (!alive)
+        return; // a handler freed the control, and its destructor ended the paint
       // Drawing after the paint gets a handle of its own.
       self->FCanvas->EndPaint();
       self->FPainting = false;
     }
-  } restore{this};
+  } restore{this, TComponentTracker(this)};
   Paint();
 }
 

@@ -308,12 +308,16 @@ private:
   friend class TWindowBridge;
   void CanvasDrawn();
   // Makes the picture fit the control's size and its screen's pixel ratio; a new
-  // picture is invalid, whole. Returns whether it made a new one.
+  // picture is invalid, whole. Returns whether it made a new one. During a paint it
+  // waits: the paint ends on the picture it began on.
   bool SyncImage();
+  // Runs Paint once over the invalid region.
+  void PaintInvalid();
 
-  std::unique_ptr<TCanvas> FCanvas;
+  // The picture goes after the canvas that may still draw on it.
   QImage FImage;
   QSize FImageSize; // in logical pixels
+  std::unique_ptr<TCanvas> FCanvas;
   QRegion FInvalid;
   QRegion FErase;
   bool FPainting = false;

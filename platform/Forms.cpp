@@ -252,19 +252,46 @@ TApplication::TApplication(TComponent* owner)
 }
 
 TApplication::~TApplication() {
+  // The forms go while this is still an application: their controls unhook
+  // themselves from it.
+  FreeForms();
   if (gLiveApplication == this)
     gLiveApplication = nullptr;
-  CancelHint();
+}
+
+namespace {
+
+// Whether FreeFormsBeforeQt waits in the current Qt application object's destructor.
+bool gFormsWatch = false;
+
+// Qt's application object calls this first thing in its destructor, whoever made it:
+// the forms' windows go while Qt still stands.
+void FreeFormsBeforeQt() {
+  gFormsWatch = false;
+  if (TApplication* app = LiveApplication())
+    app->FreeForms();
+}
+
+} // namespace
+
+void TApplication::WatchQtApplication() {
+  if (!gFormsWatch && QCoreApplication::instance()) {
+    qAddPostRoutine(FreeFormsBeforeQt);
+    gFormsWatch = true;
+  }
 }
 
 void TApplication::Initialize() {
-  if (QCoreApplication::instance())
+  if (QCoreApplication::instance()) {
+    WatchQtApplication();
     return;
+  }
   // Qt keeps references to these for the application's lifetime.
   static int argc = 1;
   static char name[] = "dayvanedemo";
   static char* argv[] = {name, nullptr};
   FQtApplication = std::make_unique<QApplication>(argc, argv);
+  WatchQtApplication();
 }
 
 void TApplication::Run() {
@@ -274,11 +301,15 @@ void TApplication::Run() {
     QApplication::exec();
   }
   // The forms go before Qt's application object does.
+  FreeForms();
+  FQtApplication.reset();
+}
+
+void TApplication::FreeForms() {
   CancelHint();
   while (ComponentCount() > 0)
     delete Components(ComponentCount() - 1);
   FMainForm = nullptr;
-  FQtApplication.reset();
 }
 
 void TApplication::Terminate() {
@@ -311,6 +342,10 @@ void TApplication::CancelHint() {
   FHint->Control = nullptr;
   FHint->Asked = false;
   FHint->Hide();
+}
+
+bool TApplication::HintAsked(const TControl* control) const {
+  return control && FHint->Control == control && FHint->Asked;
 }
 
 void TApplication::HintMouseMessage(TControl* control, TPoint pos) {
@@ -354,11 +389,16 @@ QWidget* TApplication::HintWindow() const {
   return FHint->Showing() ? FHint->Window.data() : nullptr;
 }
 
+// The program's application object is never destroyed. A program that ends by exit()
+// or by returning from main without Run leaves it, its forms and the Qt application
+// object it made standing, as a Qt program's own QApplication on main's stack is
+// left: by the time any exit handler of ours ran, Qt's globals made after Initialize
+// (its input devices, say) would be gone already, and closing a window touches them.
+// Run ends them in order; a program's own QApplication frees the forms first thing in
+// its destructor (FreeFormsBeforeQt).
 TApplication* Application() {
-  static TApplication application(nullptr);
-  static const bool live = (gLiveApplication = &application, true);
-  (void)live;
-  return &application;
+  static TApplication* const application = gLiveApplication = new TApplication(nullptr);
+  return application;
 }
 
 TApplication* LiveApplication() {

@@ -87,13 +87,17 @@ public:
   // Creates a form owned by the application; the first one becomes the main form.
   template <class F> void CreateForm(F*& reference) {
     reference = nullptr;
+    WatchQtApplication();
     auto* form = new F(this);
     reference = form;
     if (!FMainForm)
       FMainForm = form;
   }
-  // Shows the main form and runs the message loop until it closes.
+  // Shows the main form and runs the message loop until it closes; then ends the
+  // program's forms and Qt's application object, if Initialize made it.
   void Run();
+  // Frees the forms (every component the application owns) and cancels the hint.
+  void FreeForms();
   TForm* MainForm() const { return FMainForm; }
   // Ends the message loop.
   void Terminate();
@@ -115,6 +119,9 @@ public:
   void SetOnShowHint(TShowHintEvent handler) { FOnShowHint = handler; }
   // Hides a shown hint and forgets its control; the next move over it starts a new pause.
   void CancelHint();
+  // Whether the handler has been asked about `control` since the pointer came onto it
+  // (the hint display asks once a visit, whether the hint then showed or not).
+  bool HintAsked(const TControl* control) const;
   // The pause before a hint shows, in milliseconds.
   int HintPause() const { return FHintPause; }
   void SetHintPause(int ms) { FHintPause = ms; }
@@ -135,6 +142,10 @@ public:
   QWidget* HintWindow() const;
 
 private:
+  // Makes sure the forms go first when Qt's application object (the layer's or the
+  // program's own) is destroyed.
+  void WatchQtApplication();
+
   TForm* FMainForm = nullptr;
   std::string FTitle;
   TShowHintEvent FOnShowHint;

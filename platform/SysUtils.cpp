@@ -126,9 +126,12 @@ TDateTime EncodeDate(Word y, Word month, Word day) {
 
 void DecodeDate(TDateTime date, Word& y, Word& month, Word& day) {
   y = month = day = 0;
-  if (!std::isfinite(date) || date < FirstSerial || date >= double(LastSerial) + 1.0)
+  // The day is the whole part toward zero: a time of day counts away from zero, so
+  // -693593.25 is 1 January of year 1, a quarter of a day in.
+  const double whole = std::trunc(date);
+  if (!std::isfinite(date) || whole < FirstSerial || whole > LastSerial)
     return;
-  const int serial = int(std::trunc(date));
+  const int serial = int(whole);
   const year_month_day ymd{SerialEpoch + days(serial)};
   y = Word(int(ymd.year()));
   month = Word(unsigned(ymd.month()));

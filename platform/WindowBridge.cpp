@@ -119,28 +119,66 @@ TWinControl* ControlOfWidget(QWidget*& widget) {
   return nullptr;
 }
 
+// The widget of `widget`'s window under a screen point, nullptr outside the window.
+QWidget* WidgetUnder(QWidget* widget, QPoint global) {
+  QWidget* window = widget->window();
+  const QPoint inWindow = window->mapFromGlobal(global);
+  if (!window->rect().contains(inWindow))
+    return nullptr;
+  QWidget* under = window->childAt(inWindow);
+  return under ? under : window;
+}
+
 // Tells the hint display about the control under the pointer. That is the receiver,
 // except while a button is held: Qt then keeps sending the moves to the pressed widget
 // wherever the pointer goes, and the hint follows the pointer, not the grab.
 void ReportHintMove(TWinControl* control, QWidget* widget, const QMouseEvent& m) {
   QPoint p = m.position().toPoint();
   if (m.buttons() != Qt::NoButton) {
-    QWidget* window = widget->window();
-    const QPoint inWindow = window->mapFromGlobal(m.globalPosition().toPoint());
-    QWidget* under = nullptr;
-    if (window->rect().contains(inWindow)) {
-      under = window->childAt(inWindow);
-      if (!under)
-        under = window;
-    }
+    const QPoint global = m.globalPosition().toPoint();
+    QWidget* under = WidgetUnder(widget, global);
     control = ControlOfWidget(under);
     if (!control) {
       Application()->HintMouseMessage(nullptr, {});
       return;
     }
-    p = under->mapFromGlobal(m.globalPosition().toPoint());
+    p = under->mapFromGlobal(global);
   }
   Application()->HintMouseMessage(control, {p.x(), p.y()});
+}
+
+// Input that a disabled control (or one inside a disabled parent) does not get.
+bool IsInput(QEvent::Type type) {
+  switch (type) {
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonDblClick:
+  case QEvent::MouseButtonRelease:
+  case QEvent::MouseMove:
+  case QEvent::KeyPress:
+  case QEvent::Wheel:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Only a left press captures the mouse. Qt's implicit grab sends the release of any
+// button to the widget that was pressed; a release of another button, while the left
+// one is up and the pointer is off the pressed widget, belongs to the control under
+// the pointer, if any. Returns that control and the release's point in its widget.
+TWinControl* ReleaseTarget(TWinControl* control, QWidget* widget, const QMouseEvent& m,
+                           QPoint& pos) {
+  pos = m.position().toPoint();
+  if (m.button() == Qt::LeftButton || (m.buttons() & Qt::LeftButton) ||
+      widget->rect().contains(pos))
+    return control;
+  const QPoint global = m.globalPosition().toPoint();
+  QWidget* under = WidgetUnder(widget, global);
+  TWinControl* target = ControlOfWidget(under);
+  if (!target || target->Dying() || !under->isEnabled())
+    return nullptr;
+  pos = under->mapFromGlobal(global);
+  return target;
 }
 
 } // namespace
@@ -187,6 +225,13 @@ bool TWindowBridge::Dispatch(TWinControl* control, QWidget* widget, QEvent* even
   // nothing of it reaches a control whose owner may be half-destroyed.
   if (control->Dying())
     return false;
+  // A disabled control takes no input, and a hint of its is not asked for; Qt drops
+  // the event.
+  if (IsInput(event->type()) && !widget->isEnabled()) {
+    if (event->type() == QEvent::MouseMove)
+      Application()->HintMouseMessage(nullptr, {});
+    return false;
+  }
   QPointer<QWidget> alive(widget);
   const TAccessibleHold accessible(control, *event); // tells a screen reader what input changed
   bool handled = false;
@@ -203,9 +248,11 @@ bool TWindowBridge::Dispatch(TWinControl* control, QWidget* widget, QEvent* even
         TShiftState shift = ShiftOf(m->modifiers(), m->buttons());
         if (event->type() == QEvent::MouseButtonDblClick)
           shift = TShiftState(shift.Bits() | unsigned(ssDouble));
-        if (event->type() == QEvent::MouseButtonRelease)
-          control->MouseUp(b, shift, p.x(), p.y());
-        else
+        if (event->type() == QEvent::MouseButtonRelease) {
+          QPoint at;
+          if (TWinControl* target = ReleaseTarget(control, widget, *m, at))
+            target->MouseUp(b, shift, at.x(), at.y());
+        } else
           control->MouseDown(b, shift, p.x(), p.y());
       }
       handled = custom;
@@ -221,6 +268,9 @@ bool TWindowBridge::Dispatch(TWinControl* control, QWidget* widget, QEvent* even
     }
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(event);
+      // Keys with Alt are the system's (menus, mnemonics): no key-down, no character.
+      if (k->modifiers() & Qt::AltModifier)
+        break;
       TWMKey msg;
       msg.CharCode = VirtualKeyOf(k->key());
       // Keys the form uses for navigation reach the control only when it wants them.

@@ -399,6 +399,22 @@ TEST_F(InputTest, MonthPicks) {
   EXPECT_FALSE(dv->DayMode());
 }
 
+TEST_F(InputTest, AMonthPickAfterARestoreIsInTheYearOnScreen) {
+  // Two years on with the arrow, then the right button brings the saved date back:
+  // the month view still shows 2001, and "Mar" picks March 2001.
+  dv->SetDayMode(false);
+  Start(D(1999, 2, 11));
+  Click(RightArrow());
+  Click(RightArrow());
+  ASSERT_EQ(a().Caption(), "2001");
+  Click({dv->Width() / 2, dv->Height() / 2}, Qt::RightButton);
+  ASSERT_EQ(Selected(), "1999-02-11");
+  Click({2 * a().CellWidth() + 5, a().CellHeight() + a().GridTop() - 10});
+  EXPECT_EQ(Selected(), "2001-03-11");
+  EXPECT_EQ(Ymd(a().ViewDate()), "2001-03-11");
+  EXPECT_EQ(a().Caption(), "Mar 2001");
+}
+
 // ---- Mouse: the right button and the double click ----------------------------
 
 TEST_F(InputTest, TheRightButtonRestoresTheSavedDate) {
@@ -440,6 +456,116 @@ TEST_F(InputTest, TheRightButtonRestoresTheSavedDate) {
       0);
 }
 
+TEST_F(InputTest, OnlyALeftPressCapturesTheMouse) {
+  // A second calendar and an edit box beside the first. The right button is pressed
+  // on the first calendar's 20th and released elsewhere: over the edit box nobody
+  // gets the release, over the other calendar that one does; while the left button
+  // is held (it captured the mouse) the pressed calendar gets it wherever it is.
+  auto* edit = new TEdit(form.get());
+  edit->SetParent(form.get());
+  edit->SetBounds(200, 10, 80, 21);
+  auto* other = new TDayvane(form.get());
+  other->SetParent(form.get());
+  other->SetBounds(150, 100, 136, 152);
+  TDayvaneAccess o{*other};
+  o.SetDate(1, 1, 2000);
+  Settle();
+  const auto inCalendar = [&](TWinControl* c, QPoint p) {
+    return w()->mapFromGlobal(c->Handle()->mapToGlobal(p));
+  };
+  const struct {
+    const char* what;
+    bool leftHeld;
+    std::function<QPoint()> releaseAt; // in the first calendar's coordinates
+    const char* selected;              // of the first calendar after the release
+    const char* otherSelected;
+  } cases[] = {
+      {"over the edit box", false,
+       [&] {
+         return inCalendar(edit, {5, 5});
+       },
+       "1999-02-13", "2000-01-10"},
+      {"over the other calendar", false,
+       [&] {
+         return inCalendar(other, {60, 60});
+       },
+       "1999-02-13", "2000-01-01"},
+      {"over the pressed calendar", false, [&] { return CellOf(D(1999, 2, 20)); }, "1999-02-11",
+       "2000-01-10"},
+      {"over the edit box, the left button held", true,
+       [&] {
+         return inCalendar(edit, {5, 5});
+       },
+       "1999-02-11", "2000-01-10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(D(1999, 2, 11));
+    a().Date() = a().ViewDate() = D(1999, 2, 13); // a cursor away from the saved date
+    o.Date() = D(2000, 1, 10);
+    const QPoint at = c.releaseAt();
+    if (c.leftHeld)
+      QTest::mousePress(w(), Qt::LeftButton, {}, {-3, -3}); // on no day, no arrow
+    QTest::mousePress(w(), Qt::RightButton, {}, CellOf(D(1999, 2, 20)));
+    QTest::mouseRelease(w(), Qt::RightButton, {}, at);
+    if (c.leftHeld)
+      QTest::mouseRelease(w(), Qt::LeftButton, {}, at);
+    Settle();
+    EXPECT_EQ(Selected(), c.selected);
+    EXPECT_EQ(Ymd(o.Date()), c.otherSelected);
+    EXPECT_EQ(Logged(), "");
+  }
+}
+
+TEST_F(InputTest, ADisabledCalendarTakesNoInput) {
+  // Disabled itself, through the panel that holds it or through its form: clicks on a
+  // day, the arrows and the caption, the right button, hovering and keys all leave it
+  // as it was; enabled again, a click selects.
+  auto* panel = new TCustomPanel(form.get());
+  panel->SetParent(form.get());
+  panel->SetBounds(0, 0, 300, 250);
+  dv->SetParent(panel);
+  dv->SetEventHints(true);
+  Settle();
+  const struct {
+    const char* what;
+    TControl* disabled;
+  } cases[] = {{"the calendar", dv}, {"its panel", panel}, {"its form", form.get()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(D(1999, 2, 11));
+    Focus();
+    Key(Qt::Key_Right);
+    c.disabled->SetEnabled(false);
+    Settle();
+    log.events.clear();
+    log.hintsAsked.clear();
+    const QImage before = img().copy();
+    Move(RightArrow());
+    Click(RightArrow());
+    Click(LeftArrow());
+    Click(Caption());
+    Click(CellOf(D(1999, 2, 20)));
+    Click(CellOf(D(1999, 2, 20)), Qt::RightButton);
+    Move(CellOf(D(1999, 2, 15)));
+    QTest::mouseDClick(w(), Qt::LeftButton, {}, CellOf(D(1999, 3, 2)));
+    for (const int key : {Qt::Key_Left, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Escape})
+      QTest::keyClick(w(), Qt::Key(key));
+    Settle();
+    EXPECT_EQ(Selected(), "1999-02-12");
+    EXPECT_EQ(Ymd(a().ViewDate()), "1999-02-12");
+    EXPECT_TRUE(dv->DayMode());
+    EXPECT_EQ(Logged(), "");
+    EXPECT_TRUE(log.hintsAsked.empty());
+    EXPECT_EQ(ChangedOutside(before, {}), 0);
+    c.disabled->SetEnabled(true);
+    Settle();
+    Click(CellOf(D(1999, 2, 20)));
+    EXPECT_EQ(Selected(), "1999-02-20");
+    EXPECT_EQ(Logged(), "DaySelect");
+  }
+}
+
 TEST_F(InputTest, TheSecondPressOfADoubleClick) {
   struct Case {
     const char* what;
@@ -452,8 +578,10 @@ TEST_F(InputTest, TheSecondPressOfADoubleClick) {
       {"a day of the next month: selected once", true, [&] { return Cell(3, 6); }, "1999-03-09",
        true, "DaySelect; DaySelect"},
       {"the right arrow: two steps", true, [&] { return RightArrow(); }, "1999-04-11", true, ""},
-      {"the caption: one switch", true, [&] { return Caption(); }, "1999-02-11", false,
-       "MonthSelect"},
+      {"the caption: two switches, back where it started", true, [&] { return Caption(); },
+       "1999-02-11", true, "MonthSelect; MonthSelect"},
+      {"the caption of the month view: two switches", false, [&] { return Caption(); },
+       "1999-02-11", false, "MonthSelect; MonthSelect"},
       {"a month name: picked once", false, [&] { return QPoint(5, a().CellHeight() + 6); },
        "1999-01-11", true, ""},
   };
@@ -568,6 +696,46 @@ TEST_F(InputTest, SpaceSwitchesViewsAndEscapeRestores) {
   EXPECT_EQ(log.events, Events{"DateChange 1999-02-11 1999-02-14"});
   const auto cursor = a().DateToCell(D(1999, 2, 13));
   EXPECT_EQ(Count(a().CellRect(cursor.Col, cursor.Row), clTeal), 0);
+}
+
+TEST_F(InputTest, KeysWithAltAreTheSystems) {
+  // Alt with a key (a menu's mnemonic, a window manager's move) reaches neither the
+  // key-down handler nor KeyPress.
+  Focus();
+  for (const int key :
+       {Qt::Key_Right, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Escape}) {
+    SCOPED_TRACE(key);
+    Start(D(1999, 2, 11));
+    QTest::keyClick(w(), Qt::Key(key), Qt::AltModifier);
+    Settle();
+    EXPECT_EQ(Selected(), "1999-02-11");
+    EXPECT_TRUE(dv->DayMode());
+    EXPECT_EQ(Logged(), "");
+  }
+  // Shift and Ctrl leave a key as it is.
+  QTest::keyClick(w(), Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(Selected(), "1999-02-12");
+}
+
+TEST_F(InputTest, TheCaptionNamesTheMonthOnScreen) {
+  // Arrows into March, Escape (the saved date is in February again; the grid stays on
+  // March), then Space twice: the caption names March, as the grid shows.
+  Focus();
+  Start(D(1999, 2, 27));
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Escape);
+  ASSERT_EQ(Selected(), "1999-02-27");
+  Key(Qt::Key_Space);
+  EXPECT_EQ(a().Caption(), "1999");
+  Key(Qt::Key_Space);
+  EXPECT_EQ(a().Caption(), "Mar 1999");
+  // The month view's caption is the year on screen too.
+  Start(D(1999, 12, 31));
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Escape);
+  Key(Qt::Key_Space);
+  EXPECT_EQ(a().Caption(), "2000");
 }
 
 TEST_F(InputTest, TheFocusComesAndGoesWithItsRectangle) {
@@ -801,6 +969,25 @@ TEST_F(DateHintTest, TheHintShowsAtTheHoveredCellsCorner) {
     EXPECT_EQ(Application()->ShownHint(), "");
     EXPECT_FALSE(a().HintShown());
   }
+}
+
+TEST_F(DateHintTest, AfterAPlainDayTheNextCellIsAskedAgain) {
+  // The pause ends over the 16th, which has no text: nothing shows. Then the 15th:
+  // its hint shows after a pause of its own, and the 17th takes it away again.
+  Move(CellOf(D(1999, 2, 16)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !program.texts.empty(); }, 2000));
+  EXPECT_FALSE(program.canShow.back());
+  Move(CellOf(D(1999, 2, 15)));
+  ASSERT_TRUE(WaitForHint());
+  EXPECT_EQ(Application()->ShownHint(), "Pay date");
+  EXPECT_EQ(program.texts.size(), 2u);
+  Move(CellOf(D(1999, 2, 17)));
+  EXPECT_EQ(Application()->ShownHint(), "");
+  // Within one cell the hint is asked for once: moves there ask nothing more.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return program.texts.size() == 3; }, 2000));
+  Move(CellOf(D(1999, 2, 17)) + QPoint(1, 0));
+  QTest::qWait(30);
+  EXPECT_EQ(program.texts.size(), 3u);
 }
 
 TEST_F(DateHintTest, AFailingProgramHandlerDoesNotStopTheHint) {

@@ -21,8 +21,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <random>
+#include <utility>
 
 using namespace vcl;
 
@@ -50,9 +52,14 @@ std::string Ymd(TDateTime date) {
   return text;
 }
 
-// Answers the owner's questions the way a program might: bold days and hint texts.
+// Answers the owner's questions the way a program might: bold days and hint texts;
+// once in a while it changes the calendar's size in the middle of a paint.
 struct TOwner {
-  void DateHint(TObject*, TDateTime dt, bool& isEvent) { isEvent = int(dt) % 5 == 0; }
+  void DateHint(TObject*, TDateTime dt, bool& isEvent) {
+    isEvent = int(dt) % 5 == 0;
+    if (auto resize = std::exchange(resizeWhilePainting, nullptr))
+      resize();
+  }
   void DateHintString(TObject*, TDateTime dt, bool& isEvent, std::string& hint) {
     isEvent = int(dt) % 3 == 0;
     if (isEvent)
@@ -61,10 +68,12 @@ struct TOwner {
   void Notify(TObject*) { ++notifications; }
   void DateChange(TObject*, TDateTime, TDateTime) { ++notifications; }
   long notifications = 0;
+  std::function<void()> resizeWhilePainting;
 };
 
 // What a step promised about the stream fields and the message boxes.
 struct TStepKind {
+  bool disabledInput = false;  // mouse or keys to a disabled calendar: nothing changes
   bool dateWrite = false;      // Day, Month or Year written
   bool dateWriteValid = false; // ... with a combination that exists
   bool dayModeWrite = false;
@@ -258,7 +267,13 @@ protected:
   }
 
   void Write(TStepKind& kind) {
-    switch (R(0, 14)) {
+    // A calendar disabled by the last write is enabled again by this one.
+    if (!dv->Enabled() || !form->Enabled()) {
+      Trace("Enabled := 1");
+      dv->SetEnabled(true);
+      form->SetEnabled(true);
+    }
+    switch (R(0, 16)) {
     case 0:
     case 1:
       DateWrite(kind, 0, Word(OneOf({0, 1, 15, 28, 29, 30, 31, 32, 65535, R(1, 31)})));
@@ -341,6 +356,30 @@ protected:
       Trace("EventHints := %d", int(!dv->EventHints()));
       dv->SetEventHints(!dv->EventHints());
       break;
+    case 14: {
+      TControl* target = Chance(50) ? static_cast<TControl*>(dv) : form.get();
+      Trace("%s Enabled := 0", target == dv ? "calendar" : "form");
+      target->SetEnabled(false);
+      break;
+    }
+    case 15: {
+      // The next paint's first question about a date resizes the calendar.
+      const int width = R(0, 300), height = R(0, 300), how = R(0, 2);
+      Trace("next paint: %s", how == 0   ? "ShowWeeks toggled"
+                              : how == 1 ? "font height changed"
+                                         : "size changed");
+      owner.resizeWhilePainting = [this, width, height, how] {
+        if (how == 0) {
+          dv->SetShowWeeks(!dv->ShowWeeks());
+        } else if (how == 1) {
+          dv->Font()->SetHeight(-R(6, 30));
+        } else {
+          dv->SetBounds(dv->Left(), dv->Top(), width, height);
+        }
+      };
+      dv->Invalidate();
+      break;
+    }
     default: {
       // Today moves too: to the ends of the calendar, or anywhere.
       const TDateTime today = OneOf({D(1, 1, 1), D(9999, 12, 31), D(1999, 2, 11),
@@ -379,6 +418,7 @@ protected:
 
   void Step(TStepKind& kind) {
     const int r = R(0, 99);
+    kind.disabledInput = r < 75 && !w()->isEnabled();
     if (r < 50)
       Mouse();
     else if (r < 75)
@@ -420,6 +460,17 @@ protected:
     if (savedSet)
       if (std::string e = wholeDay("the saved date", a().SavedDate()); !e.empty())
         return e;
+
+    // The picture has the control's size, even after a resize in the middle of a paint.
+    const QSize imageSize = dv->Image().deviceIndependentSize().toSize();
+    if (imageSize != QSize(std::max(1, dv->Width()), std::max(1, dv->Height())))
+      return "the picture is " + std::to_string(imageSize.width()) + " x " +
+             std::to_string(imageSize.height()) + " for a control of " +
+             std::to_string(dv->Width()) + " x " + std::to_string(dv->Height());
+    if (kind.disabledInput && (a().Date() != before.date || a().ViewDate() != before.viewDate ||
+                               dv->DayMode() != before.dayMode || a().Caption() != before.caption ||
+                               owner.notifications != before.notifications))
+      return "input to a disabled calendar changed it";
 
     const Word sd = a().StreamDay(), sm = a().StreamMonth(), sy = a().StreamYear();
     const bool streamChanged = sd != streamDay || sm != streamMonth || sy != streamYear;
@@ -482,6 +533,12 @@ protected:
   Word streamDay = 0, streamMonth = 0, streamYear = 0;
   bool savedSet = false;
   bool dayModeWritten = false;
+  struct {
+    TDateTime date = 0, viewDate = 0;
+    bool dayMode = true;
+    std::string caption;
+    long notifications = 0;
+  } before; // the calendar's state before the step
   std::string shownCaption;
 };
 
@@ -496,6 +553,7 @@ TEST_F(RandomInputTest, TheDateStateHoldsUnderRandomInput) {
     streamMonth = a().StreamMonth();
     streamYear = a().StreamYear();
     Messages.clear();
+    before = {a().Date(), a().ViewDate(), dv->DayMode(), a().Caption(), owner.notifications};
     TStepKind kind;
     Step(kind);
     savedSet = savedSet || (kind.dateWrite && kind.dateWriteValid);

@@ -1,10 +1,15 @@
 // The canvas keeps each text laid out across paints; a calendar whose font, colours
-// or names change must look exactly like one made with the new settings from the start.
+// or names change must look exactly like one made with the new settings from the start,
+// also when the change comes from a handler in the middle of a paint.
 #include "dayvane_support.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QTest>
+#include <QWidget>
 
 #include <functional>
+#include <utility>
 
 using namespace vcl;
 
@@ -22,7 +27,7 @@ protected:
     dv->SetFont(&font);
     dv->SetStartDay(1);
     dv->SetShowWeeks(true);
-    dv->SetOnGetDateHint(TGetDateEvent(this, &RedrawTest::MarkFirstAndFifteenth));
+    dv->SetOnGetDateHint(TGetDateEvent(&marks, &TMarks::Mark));
     dv->HandleNeeded();
     TDayvaneAccess{*dv}.SetDate(11, 2, 1999);
     if (change)
@@ -30,12 +35,77 @@ protected:
     dv->Repaint();
     return dv;
   }
-  void MarkFirstAndFifteenth(TObject*, TDateTime dt, bool& isEvent) {
-    Word y, m, d;
-    DecodeDate(dt, y, m, d);
-    isEvent = d == 1 || d == 15;
-  }
+  // Marks the 1st and the 15th; before that, once, runs what a test gives it.
+  struct TMarks {
+    std::function<void()> once;
+    int calls = 0;
+    void Mark(TObject*, TDateTime dt, bool& isEvent) {
+      ++calls;
+      if (auto action = std::exchange(once, nullptr))
+        action();
+      Word y, m, d;
+      DecodeDate(dt, y, m, d);
+      isEvent = d == 1 || d == 15;
+    }
+  } marks;
 };
+
+TEST_F(RedrawTest, AHandlerMayResizeTheCalendarWhileItPaints) {
+  // The first question of a paint changes the calendar's size; once Qt has run the
+  // paints it asked for, the picture is a new calendar's with the change made first.
+  const auto larger = [](TDayvane& dv) {
+    TFont f;
+    f.SetName("Arial");
+    f.SetHeight(-14);
+    dv.SetFont(&f);
+  };
+  const struct {
+    const char* what;
+    std::function<void(TDayvane&)> change;
+  } cases[] = {
+      {"week numbers off", [](TDayvane& dv) { dv.SetShowWeeks(false); }},
+      {"a larger font", larger},
+      {"a wider control", [](TDayvane& dv) { dv.SetWidth(220); }},
+      {"a smaller control", [](TDayvane& dv) { dv.SetBounds(0, 0, 90, 70); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto dv = Make();
+    marks.once = [&] { c.change(*dv); };
+    dv->Repaint();
+    QCoreApplication::processEvents();
+    const auto fresh = Make(c.change);
+    EXPECT_EQ(dv->Image().size(), fresh->Image().size());
+    EXPECT_EQ(dv->Image(), fresh->Image());
+  }
+}
+
+TEST_F(RedrawTest, AHandlerMayFreeTheCalendarWhileItPaints) {
+  // Freed at the first question of a paint, by Repaint or by Qt's paint event: the
+  // paint stops there and nothing of the calendar is touched again.
+  for (const bool byQt : {false, true}) {
+    SCOPED_TRACE(byQt ? "Qt's paint event" : "Repaint");
+    auto owned = Make();
+    TDayvane* dv = owned.get();
+    const TComponentTracker alive(dv);
+    if (byQt) {
+      dv->Handle()->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(dv->Handle()));
+      QCoreApplication::processEvents();
+    }
+    marks.calls = 0;
+    marks.once = [&] { owned.reset(); };
+    if (byQt) {
+      dv->Invalidate();
+      QCoreApplication::processEvents();
+    } else {
+      dv->Repaint();
+    }
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(marks.calls, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
 
 TEST_F(RedrawTest, AChangedCalendarLooksLikeANewOne) {
   const auto font = [](const char* name, int height, TFontStyles style) {

@@ -111,7 +111,11 @@ protected:
     vcl::SetMessageDlgHandler(FPrevDlg);
   }
   // Sets "now" to the given day at 10:30.
-  void SetToday(int y, int m, int d) { FNow = D(y, m, d) + 0.4375; }
+  // 10:30 on that day; before 30 December 1899 the time counts away from zero.
+  void SetToday(int y, int m, int d) {
+    const vcl::TDateTime day = D(y, m, d);
+    FNow = day < 0 ? day - 0.4375 : day + 0.4375;
+  }
 
   std::vector<std::string> Messages;
   vcl::TDateTime FNow = 36202.4375; // 11 February 1999, 10:30

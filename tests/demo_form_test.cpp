@@ -88,8 +88,9 @@ TEST_F(DemoFormTest, StoredValuesAreInPlace) {
 
 TEST_F(DemoFormTest, TodayIsSelectedWhateverTheDay) {
   const std::tuple<int, int, int> todays[] = {
-      {2021, 1, 29}, {2021, 1, 30}, {2021, 1, 31},  {2021, 4, 30}, {2023, 3, 31},
-      {2024, 2, 29}, {2023, 2, 28}, {2021, 12, 31}, {2000, 1, 1},  {1999, 2, 11}};
+      {2021, 1, 29}, {2021, 1, 30},  {2021, 1, 31},  {2021, 4, 30}, {2023, 3, 31},
+      {2024, 2, 29}, {2023, 2, 28},  {2021, 12, 31}, {2000, 1, 1},  {1999, 2, 11},
+      {1, 1, 1},     {9999, 12, 31}, {1899, 12, 29}}; // the calendar's ends and a day before 0
   for (const auto& [y, m, d] : todays) {
     Messages.clear();
     SetToday(y, m, d);

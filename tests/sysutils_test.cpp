@@ -39,13 +39,25 @@ TEST(EncodeDate, RefusesDatesThatDoNotExist) {
 }
 
 TEST(DecodeDate, IgnoresTimeOfDayAndRangeEnds) {
-  Word y, m, d;
-  DecodeDate(36202.75, y, m, d);
-  EXPECT_EQ(std::tuple(y, m, d), std::tuple(Word(1999), Word(2), Word(11)));
-  DecodeDate(2958466, y, m, d); // the day after 31 December 9999
-  EXPECT_EQ(std::tuple(y, m, d), std::tuple(Word(0), Word(0), Word(0)));
-  DecodeDate(-693594, y, m, d); // the day before 1 January 1
-  EXPECT_EQ(y, 0);
+  // A time of day counts away from zero: before 30 December 1899 the serial is the
+  // day's whole part minus the time, and the date is the whole part toward zero.
+  const struct {
+    double serial;
+    int y, m, d; // 0, 0, 0: outside years 1..9999
+  } cases[] = {
+      {36202.75, 1999, 2, 11},   {-693593.0, 1, 1, 1},
+      {-693593.4375, 1, 1, 1},                         // 1 January of year 1 at 10:30
+      {-693593.999, 1, 1, 1},    {-1.5, 1899, 12, 29}, // 29 December 1899 at noon
+      {2958465.0, 9999, 12, 31}, {2958465.99, 9999, 12, 31},
+      {2958466.0, 0, 0, 0}, // the day after 31 December 9999
+      {-693594.0, 0, 0, 0}, // the day before 1 January of year 1
+      {-693594.25, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Word y, m, d;
+    DecodeDate(c.serial, y, m, d);
+    EXPECT_EQ(std::tuple(int(y), int(m), int(d)), std::tuple(c.y, c.m, c.d)) << c.serial;
+  }
 }
 
 TEST(DayOfWeek, SundayIsOne) {
