@@ -344,6 +344,7 @@ TEST_F(AccessibleTest, AnotherMonthHasNewCellsThatTakeNoOldId) {
   Focus();
   QAccessibleTableInterface* table = Iface()->tableInterface();
   std::vector<QAccessible::Id> old;
+  old.reserve(std::size_t(Iface()->childCount()));
   for (int i = 0; i < Iface()->childCount(); ++i)
     old.push_back(QAccessible::uniqueId(Iface()->child(i)));
   // The same place in March: February and March 1999 both start on a Monday.
@@ -664,6 +665,49 @@ TEST_F(AccessibleTest, AnOwnerThatFreesTheCalendarWhileAskedForTheHint) {
     EXPECT_EQ(dv, nullptr);
     EXPECT_EQ(TRecorder::Seen, Events{});
     Settle();
+  }
+}
+
+TEST_F(AccessibleTest, AFocusComingInIsNotToldOfAFreedCalendar) {
+  // The selected day's focus is told after the event that brought the focus in; a
+  // calendar freed before, at once or in a handler while its window lives on, tells none.
+  struct Case {
+    const char* what;
+    bool inHandler;
+  } cases[] = {{"freed at once", false}, {"freed in a handler, its window left", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!dv) {
+      dv = new TDayvane(form.get());
+      dv->SetParent(form.get());
+      Settle();
+    }
+    auto* edit = new TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return GetFocus() == edit->Handle(); }));
+    TRecorder::Watched = w();
+    Said();
+    TRecorder::Seen.clear();
+    if (c.inHandler) {
+      // Freed while an event is dispatched to it: the window goes later.
+      owner.onDateChange = [this] {
+        delete dv;
+        dv = nullptr;
+      };
+      dv->SetOnDateChange(TDateChangeEvent(&owner, &TOwner::DateChange));
+      dv->SetFocus(); // the focus told after this event, which comes first
+      QTest::keyClick(w(), Qt::Key_Right);
+      owner.onDateChange = nullptr;
+    } else {
+      dv->SetFocus();
+      delete dv;
+      dv = nullptr;
+    }
+    Settle();
+    for (const std::string& e : TRecorder::Seen)
+      EXPECT_EQ(e.rfind("Focus on", 0), std::string::npos) << e;
+    delete edit;
   }
 }
 
