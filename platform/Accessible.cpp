@@ -462,10 +462,10 @@ void TAccessibleControl::AccessibleChanged() {
     if (alive)
       QAccessible::updateAccessibility(&event);
   };
+  // (No value change: a table has no value interface, and Qt's bridge to AT-SPI warns of
+  // one; the selected cell's focus tells the new value.)
   if (now.Name != told.Name)
     tell(QAccessibleEvent(window, QAccessible::NameChanged));
-  if (now.Value != told.Value)
-    tell(QAccessibleValueChangeEvent(window, ToQString(now.Value)));
   if (renewed)
     tell(QAccessibleTableModelChangeEvent(window, QAccessibleTableModelChangeEvent::ModelReset));
   if (!moved) {

@@ -387,17 +387,17 @@ TEST_F(AccessibleTest, TheStandardControlsKeepQtsOwnInterfaces) {
 // ---- What it tells, and when ---------------------------------------------------
 
 TEST_F(AccessibleTest, InputAndWritesTellEachChangeOnce) {
-  // A move within the month: the value, the selection from the old day to the new, the
-  // focus on the new day, and its hint when it has one.
+  // A move within the month: the selection from the old day to the new, the focus on the
+  // new day, and its hint when it has one.
   auto moved = [](const std::string& from, const std::string& to, const std::string& hint = "") {
-    Events e{"Value " + to, "Unselected " + from, "Selected " + to, "Focus on " + to};
+    Events e{"Unselected " + from, "Selected " + to, "Focus on " + to};
     if (!hint.empty())
       e.push_back("Description of " + to + ": " + hint);
     return e;
   };
-  // Another month or view: its name, the value, new cells, the new day selected and focused.
+  // Another month or view: its name, new cells, the new day selected and focused.
   auto renewed = [](const std::string& name, const std::string& to) {
-    Events e{"Value " + to, "New cells", "Selected " + to, "Focus on " + to};
+    Events e{"New cells", "Selected " + to, "Focus on " + to};
     if (!name.empty())
       e.insert(e.begin(), "Name " + name);
     return e;
@@ -510,10 +510,9 @@ TEST_F(AccessibleTest, AClickOnAnUnfocusedCalendarMovesTheFocusThenTellsTheDate)
   TRecorder::Seen.clear();
   QTest::mouseClick(w(), Qt::LeftButton, {}, DayPoint(D(1999, 2, 13)));
   Settle();
-  EXPECT_EQ(
-      TRecorder::Seen,
-      (Events{"Focus", "Value Saturday, 13 February 1999", "Unselected Thursday, 11 February 1999",
-              "Selected Saturday, 13 February 1999", "Focus on Saturday, 13 February 1999"}));
+  EXPECT_EQ(TRecorder::Seen,
+            (Events{"Focus", "Unselected Thursday, 11 February 1999",
+                    "Selected Saturday, 13 February 1999", "Focus on Saturday, 13 February 1999"}));
 }
 
 TEST_F(AccessibleTest, NobodyToldBeforeTheFirstQuestionStartsFromWhatIsShown) {
@@ -527,8 +526,8 @@ TEST_F(AccessibleTest, NobodyToldBeforeTheFirstQuestionStartsFromWhatIsShown) {
   EXPECT_EQ(Said(), Table + " | Feb 1999 | Friday, 12 February 1999 | Pay date");
   QTest::keyClick(w(), Qt::Key_Right);
   EXPECT_EQ(TRecorder::Seen,
-            (Events{"Value Saturday, 13 February 1999", "Unselected Friday, 12 February 1999",
-                    "Selected Saturday, 13 February 1999", "Focus on Saturday, 13 February 1999"}));
+            (Events{"Unselected Friday, 12 February 1999", "Selected Saturday, 13 February 1999",
+                    "Focus on Saturday, 13 February 1999"}));
 }
 
 // ---- Keyboard reach --------------------------------------------------------------

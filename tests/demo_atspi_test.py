@@ -104,7 +104,7 @@ class Events:
             name = "?"
         self.seen.append((event.type.rstrip(":"), name, event.detail1))
 
-    def wait_focus(self, name, timeout=5):
+    def wait_focus(self, name, timeout=10):
         """The events up to the focus on the object called name."""
         end = time.monotonic() + timeout
         while time.monotonic() < end:

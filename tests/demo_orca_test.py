@@ -47,21 +47,34 @@ class Log:
     def __init__(self, path):
         self.path = path
         self.lines = []
+        self.raw = []
+        self.raw_start = 0  # where the last action's lines begin
 
     def read(self):
         with open(self.path, encoding="utf-8", errors="replace") as log:
-            self.lines = [m.group(1) for m in map(SPOKEN.search, log) if m]
+            self.raw = log.readlines()
+        self.lines = [m.group(1) for m in map(SPOKEN.search, self.raw) if m]
         return self.lines
+
+    def took_silently(self, name):
+        """Whether Orca, since the last action, took the object called name for its focus
+        without a word: it does so on a mouse press on an object that has the focus by
+        the time it looks, and then passes over the focus event that follows."""
+        silent = re.compile(r"Changing locusOfFocus from .* to \[table cell \| " + re.escape(name) +
+                            r"\]\. Notify: False")
+        return any(silent.search(line) for line in self.raw[self.raw_start:])
 
     def after(self, action, expected, timeout=15, quiet=1.5):
         """The lines spoken after action: once one holds expected, until Orca is quiet."""
         start = len(self.read())
+        self.raw_start = len(self.raw)
         action()
         end = time.monotonic() + timeout
         heard = False
         while time.monotonic() < end and not heard:
             time.sleep(0.2)
-            heard = any(expected in line for line in self.read()[start:])
+            heard = (any(expected in line for line in self.read()[start:]) or
+                     self.took_silently(expected))
         count = -1
         while heard and count != len(self.read()):
             count = len(self.lines)
@@ -127,7 +140,8 @@ def main(path, full_row):
 
     lines = log.after(click(cell_named(grid, written(day))), written(day))
     show("click", lines)
-    check(any(written(day) in line for line in lines), f"a click on a day speaks '{written(day)}'")
+    check(any(written(day) in line for line in lines) or log.took_silently(written(day)),
+          f"a click on a day speaks '{written(day)}', or Orca takes the day it pressed silently")
 
     for name, step in (("Right", lambda d: d + datetime.timedelta(days=1)),
                        ("Down", lambda d: d + datetime.timedelta(days=7)),
@@ -136,8 +150,9 @@ def main(path, full_row):
         lines = log.after(key(name), written(day))
         show(name, lines)
         check(any(written(day) in line for line in lines), f"{name} speaks '{written(day)}'")
-        # That one day, nothing else: in the same row, or without the full row read.
-        if name == "Right" or not full_row:
+        # That one day, nothing else, without the full row read. (With it, Right reads the
+        # row too when Orca did not count the click's row as read.)
+        if not full_row:
             dated = [line for line in lines if re.search(r"\b\d{4}\b", line)]
             check(len(dated) == 1, f"{name} speaks one line with a date (saw {len(dated)})")
 
@@ -152,9 +167,9 @@ def main(path, full_row):
     first = day.replace(day=1)
     lines = log.after(click(cell_named(grid, written(first))), "First day of the month")
     show("click on the 1st", lines)
-    check(any(written(first) in line for line in lines) and
-          any("First day of the month" in line for line in lines),
-          f"a click on the 1st speaks '{written(first)}' and its hint")
+    check(any(written(first) in line for line in lines) or log.took_silently(written(first)),
+          f"a click on the 1st speaks '{written(first)}', or Orca takes it silently")
+    check(any("First day of the month" in line for line in lines), "the 1st's hint is spoken")
 
     box = find(app, lambda o: o.getRole() == pyatspi.ROLE_CHECK_BOX)
     log.after(click(box), "Month select")
