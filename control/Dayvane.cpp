@@ -83,32 +83,21 @@ const TClassInfo& TDayvane::StaticClass() {
   return info;
 }
 
+// The fields' defaults (colours, StartDay, MonthSelect, the grid's origin, the hint
+// state) are their initial values in Dayvane.h.
 TDayvane::TDayvane(TComponent* owner) : TCustomPanel(owner) {
   FNameofDays = std::make_unique<TNameofDays>();
   FNameofMonths = std::make_unique<TNameofMonths>();
   FYearStartAt = std::make_unique<TYearStartAt>();
   FDrawFont = std::make_unique<TFont>();
-  FMonthSelect = true;
-  FGridLeft = 0;
-  FGridTop = 16;
   FViewDate = Now();
   FDate = FViewDate;
   SetDayMode(true);
   ChangeMonth(0); // drops the time of day and builds the caption
-  FLeftArrowHot = FRightArrowHot = FCaptionHot = false;
   SetBounds(Left(), Top(), 132, 135);
-  FSelectColor = clTeal;
-  FInversColor = clWhite;
-  FTextColor = clBlack;
-  FWeekendColor = clRed;
-  FStartDay = 7;
   DecodeDate(FViewDate, FStreamYear, FStreamMonth, FStreamDay);
   SetCaption("");
-  FChainShowHint = false;
-  FHintShown = false;
   HookHints();
-  FHintCol = -1;
-  FHintRow = -1;
   FDrawFont->SetOnChange(TNotifyEvent(this, &TDayvane::FontChanged));
 }
 
@@ -278,6 +267,18 @@ void TDayvane::SetMonth(Word value) {
 
 void TDayvane::SetYear(Word value) {
   WriteDatePart(FStreamDay, FStreamMonth, value, FStreamYear, value);
+}
+
+bool TDayvane::SelectDate(Word day, Word month, Word year) {
+  TDateTime date;
+  if (!TryEncodeDate(year, month, day, date))
+    return false;
+  FStreamDay = day;
+  FStreamMonth = month;
+  FStreamYear = year;
+  SetDate(day, month, year);
+  AccessibleChanged();
+  return true;
 }
 
 void TDayvane::WriteDatePart(Word day, Word month, Word year, Word& streamField, Word value) {

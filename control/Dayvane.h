@@ -70,6 +70,10 @@ public:
   void SetMonth(vcl::Word value);
   vcl::Word Year() const;
   void SetYear(vcl::Word value);
+  // Makes a whole date the selected one at once and the parts last written, without a
+  // message: false, and no change, for a date that does not exist. For callers that
+  // refuse a date in their own way (the Qt widget).
+  bool SelectDate(vcl::Word day, vcl::Word month, vcl::Word year);
 
   // ---- Font: the calendar's own; a write copies it, and every change resizes ----
   vcl::TFont* Font() const { return FDrawFont.get(); }
@@ -139,23 +143,49 @@ private:
   // The width of seven day cells in the canvas's current font.
   vcl::Integer GridWidth() const;
 
+  // ---- Geometry (DayvaneGeometry): one home for painting, invalidation, the mouse,
+  // the hints and the screen reader ----
+  // The day grid, over the metrics that painting measures.
+  vcl::TPoint CellPoint(int col, int row) const; // top-right corner of the cell's text
+  vcl::TRect CellRect(int col, int row) const;   // what InvalidateCell repaints
+  bool CellAt(vcl::Integer gridX, vcl::Integer y, int& col, int& row) const;
+  // The header, in client coordinates: an arrow (side -1 left, +1 right) is a triangle
+  // drawn in a zone that takes presses and hovering; the caption's zone is its text.
+  struct THeaderArrow {
+    vcl::TRect Zone;
+    vcl::TPoint Points[3];
+  };
+  THeaderArrow Arrow(int side) const;
+  vcl::TRect CaptionZone() const;
+  bool InArrowZone(int side, vcl::Integer x, vcl::Integer y) const;
+  bool InCaptionZone(vcl::Integer x, vcl::Integer y) const;
+  // The month view: month k's cell, and the month a press picks (0 for none).
+  vcl::Integer MonthCellWidth() const;
+  vcl::Integer MonthCellHeight() const;
+  vcl::TRect MonthRect(int month) const;
+  int MonthAt(vcl::Integer x, vcl::Integer y) const;
+
   // ---- Painting (DayvanePaint) ----
+  // What the day cells need to know about the paint as a whole.
+  struct TDayPaint {
+    vcl::Word SelectedDay = 0;
+    bool Focused = false;
+    vcl::Word TodayDay = 0; // 0 when today is not in the shown month
+  };
   void DrawCalendar();
-  void DrawLeftArrow();
-  void DrawRightArrow();
+  void DrawArrow(int side); // -1 the left one, +1 the right one
   void DrawCaption();
-  void DrawDayView(vcl::Word year, vcl::Word month, vcl::Word selectedDay, vcl::Word todayYear,
-                   vcl::Word todayMonth, vcl::Word todayDay);
+  void DrawDayView(vcl::Word year, vcl::Word month, const TDayPaint& paint);
+  void DrawDayNames();
+  // False when the owner freed the calendar while asked about the cell's date.
+  bool DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row, const TDayPaint& paint);
+  void DrawToday(const vcl::TRect& frame);
   void DrawWeekNumbers(vcl::Word year, vcl::Word month);
   // The week number drawn left of a row (1..6) of the month's grid.
   std::string WeekNumberText(vcl::Word year, vcl::Word month, int row) const;
   void DrawSeparator(vcl::Integer left, vcl::Integer right);
   void DrawMonthView(vcl::Word month);
   void InvalidateCell(int col, int row);
-  // Grid geometry, shared by painting, invalidation, the mouse and the hints.
-  vcl::TPoint CellPoint(int col, int row) const; // top-right corner of the cell's text
-  vcl::TRect CellRect(int col, int row) const;   // what InvalidateCell repaints
-  bool CellAt(vcl::Integer gridX, vcl::Integer y, int& col, int& row) const;
 
   // ---- Mouse and keyboard (DayvaneInput) ----
   std::optional<vcl::TDateTime> PointToDate(vcl::Integer x, vcl::Integer y, bool navigate);
@@ -165,9 +195,6 @@ private:
   bool MoveCursor(int days);
   void RedrawSelection(vcl::TDateTime orig, bool boxAtOrig);
   void RestoreSavedDate();
-  bool InCaptionZone(vcl::Integer x, vcl::Integer y) const;
-  bool InLeftArrowZone(vcl::Integer x, vcl::Integer y) const;
-  bool InRightArrowZone(vcl::Integer clientX, vcl::Integer y) const;
 
   // ---- Hints ----
   struct THintHook;

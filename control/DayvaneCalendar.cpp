@@ -1,5 +1,6 @@
 #include "DayvaneCalendar.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -29,11 +30,6 @@ int StartDayIn(int year, int startDay, int startMonth) {
 }
 
 } // namespace
-
-// The Gregorian rule (divisible by 4, not by 100 unless by 400), as the run-time library has it.
-Word DaysInMonth(Word month, Word year) {
-  return vcl::MonthDays(month, year);
-}
 
 int WeekOfYear(Word day, Word month, Word year, int startDay, int startMonth) {
   const long long d = DayNumber(year, month, day);
@@ -70,8 +66,8 @@ TGridCell DateToCell(TDateTime date, int startDay) {
 
 TMonthGrid::TMonthGrid(Word month, Word year, int startDay)
     : FMonth(month), FYear(year), FOffset(GridOffset(month, year, startDay)),
-      FLength(DaysInMonth(month, year)),
-      FPreviousLength(month == 1 ? 31 : DaysInMonth(Word(month - 1), year)),
+      FLength(vcl::MonthDays(month, year)),
+      FPreviousLength(month == 1 ? 31 : vcl::MonthDays(Word(month - 1), year)),
       FFirst(vcl::EncodeDate(year, month, 1)) {}
 
 TCellDay TMonthGrid::Cell(int col, int row) const {
@@ -79,7 +75,7 @@ TCellDay TMonthGrid::Cell(int col, int row) const {
   if (n < 1) {
     const Word pm = FMonth == 1 ? 12 : Word(FMonth - 1);
     const Word py = FMonth == 1 ? Word(FYear - 1) : FYear;
-    return {TCellKind::PreviousMonth, Word(FPreviousLength + n), pm, py};
+    return {TCellKind::PreviousMonth, Word(std::max(0, FPreviousLength + n)), pm, py};
   }
   if (n > FLength) {
     const Word nm = FMonth == 12 ? 1 : Word(FMonth + 1);

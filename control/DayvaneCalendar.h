@@ -9,9 +9,6 @@ namespace dayvane {
 using vcl::TDateTime;
 using vcl::Word;
 
-// Days of a month (1..12): 28 or 29 for February by the Gregorian leap rule.
-Word DaysInMonth(Word month, Word year);
-
 // Week number (1..53) of an existing date. Weeks run Monday to Sunday; the week
 // holding the year start (startDay of startMonth) is week 1. A year start that a
 // year lacks (31 April, 29 February in a common year) falls on the month's last day.
@@ -35,7 +32,8 @@ TGridCell DateToCell(TDateTime date, int startDay);
 enum class TCellKind { PreviousMonth, ShownMonth, NextMonth };
 struct TCellDay {
   TCellKind Kind = TCellKind::ShownMonth;
-  Word Day = 0;   // the number drawn in the cell
+  Word Day = 0;   // the number drawn in the cell; 0 for a column far left of the grid,
+                  // before the previous month's first day
   Word Month = 0; // month and year the day belongs to
   Word Year = 0;
 };

@@ -4,7 +4,7 @@
 using namespace vcl;
 
 Word TDayvane::DaysInMonth(Word month, Word year) const {
-  return dayvane::DaysInMonth(month, year);
+  return MonthDays(month, year);
 }
 
 int TDayvane::WeekOfYear(Word day, Word month, Word year) const {

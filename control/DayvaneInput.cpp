@@ -28,32 +28,11 @@ bool Near(Integer a, Integer b) {
 
 } // namespace
 
-// ---- Header zones: the same for presses and hovering ----
-// x is a grid x in the day view (FGridLeft taken off) and a client x in the month
-// view, the origin the caption's extent and the left arrow are measured from.
-
-bool TDayvane::InCaptionZone(Integer x, Integer y) const {
-  // No caption has been drawn while its extent is empty.
-  return FMonthSelect && FCaptionRight > FCaptionLeft && x >= FCaptionLeft && x <= FCaptionRight &&
-         y > 0 && y < 15;
-}
-
-bool TDayvane::InLeftArrowZone(Integer x, Integer y) const {
-  return x > 5 && x < 15 && y > 0 && y < 15;
-}
-
-bool TDayvane::InRightArrowZone(Integer clientX, Integer y) const {
-  return clientX > Width() - 15 && clientX < Width() && y > 0 && y < 15;
-}
-
 // ---- Mouse ----
 
 void TDayvane::MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) {
   if (button != mbLeft)
     return; // the right button acts on its release
-  const Integer clientX = x;
-  if (FDayMode)
-    x -= FGridLeft;
   // The second press of a double-click would hit what the first press put under the
   // pointer when that press brought another month into view (a day of a neighbouring
   // month) or left the month view (a month name): it is dropped then. Elsewhere (the
@@ -73,12 +52,12 @@ void TDayvane::MouseDown(TMouseButton button, TShiftState shift, Integer x, Inte
     ToggleDayMode();
     if (FOnMonthSelect)
       FOnMonthSelect(this);
-  } else if (InLeftArrowZone(x, y)) {
+  } else if (InArrowZone(-1, x, y)) {
     StepView(-1);
-  } else if (InRightArrowZone(clientX, y)) {
+  } else if (InArrowZone(+1, x, y)) {
     StepView(+1);
   } else if (FDayMode && y > FGridTop + FCellHeight) {
-    PickDay(x, y);
+    PickDay(x - FGridLeft, y);
   } else if (!FDayMode && y > FGridTop + 12) {
     PickMonth(x, y);
   }
@@ -88,30 +67,27 @@ void TDayvane::MouseUp(TMouseButton button, TShiftState, Integer x, Integer y) {
   if (button == mbRight)
     RestoreSavedDate();
   if (FDayMode)
-    x -= FGridLeft;
+    x -= FGridLeft; // the press point was recorded in grid coordinates
   // Any button released near the last recorded point reports the selection.
   if (Near(x, FDownX) && Near(y, FDownY) && FOnDaySelect)
     FOnDaySelect(this);
 }
 
 void TDayvane::MouseMove(TShiftState, Integer x, Integer y) {
-  const Integer clientX = x;
-  if (FDayMode)
-    x -= FGridLeft;
   // An element is redrawn over the picture at once, and only when its state flips.
   if (const bool hot = InCaptionZone(x, y); hot != FCaptionHot) {
     FCaptionHot = hot;
     DrawCaption();
   }
-  if (const bool hot = InLeftArrowZone(x, y); hot != FLeftArrowHot) {
+  if (const bool hot = InArrowZone(-1, x, y); hot != FLeftArrowHot) {
     FLeftArrowHot = hot;
-    DrawLeftArrow();
+    DrawArrow(-1);
   }
-  if (const bool hot = InRightArrowZone(clientX, y); hot != FRightArrowHot) {
+  if (const bool hot = InArrowZone(+1, x, y); hot != FRightArrowHot) {
     FRightArrowHot = hot;
-    DrawRightArrow();
+    DrawArrow(+1);
   }
-  HintStep(x, y);
+  HintStep(FDayMode ? x - FGridLeft : x, y);
 }
 
 // An arrow: a month in the day view, a year in the month view. At the ends of the
@@ -155,40 +131,24 @@ std::optional<TDateTime> TDayvane::PointToDate(Integer x, Integer y, bool naviga
   int col, row;
   if (!CellAt(x, y, col, row))
     return noDate();
-  col = std::min(col, 6);
-  row = std::min(row, 5);
   // The shown month: after Escape or a right-button release the selected date may lie
   // elsewhere, but the cell under the pointer holds a day of the grid on screen.
   Word shownYear, shownMonth, unused;
   DecodeDate(FViewDate, shownYear, shownMonth, unused);
-  int year = shownYear, month = shownMonth, step = 0;
-  int day = col + 7 * row - GridOffset(shownMonth, shownYear) + 1;
-  if (day < 1) {
-    step = -1;
-    if (--month == 0) {
-      month = 12;
-      --year;
-    }
-    if (year < MinYear)
-      return noDate();
-    day += DaysInMonth(Word(month), Word(year));
-    if (day < 1)
-      return noDate();
-  } else if (day > DaysInMonth(shownMonth, shownYear)) {
-    step = 1;
-    day -= DaysInMonth(shownMonth, shownYear);
-    if (++month == 13) {
-      month = 1;
-      ++year;
-    }
-    if (year > MaxYear)
-      return noDate();
-  }
-  if (navigate && step != 0) {
+  const dayvane::TMonthGrid grid(shownMonth, shownYear, FStartDay);
+  col = std::min(col, 6) + 1;
+  row = std::min(row, 5) + 1;
+  // Far left of the grid the cell lies before the previous month (no day), and the
+  // months beyond years 1..9999 have none.
+  const dayvane::TCellDay cell = grid.Cell(col, row);
+  TDateTime date;
+  if (cell.Day == 0 || !grid.CellDate(col, row, date))
+    return noDate();
+  if (navigate && cell.Kind != dayvane::TCellKind::ShownMonth) {
     FPressMovedPicture = true;
-    ChangeMonth(SmallInt(step));
+    ChangeMonth(SmallInt(cell.Kind == dayvane::TCellKind::PreviousMonth ? -1 : 1));
   }
-  return EncodeDate(Word(year), Word(month), Word(day));
+  return date;
 }
 
 // A press in the month view picks the month whose name is at or above it, in the
@@ -197,17 +157,8 @@ std::optional<TDateTime> TDayvane::PointToDate(Integer x, Integer y, bool naviga
 // release the selected date may lie in another year than the one shown: the pick is
 // in the shown one, the view date's, as a day pick is in the shown month.)
 void TDayvane::PickMonth(Integer x, Integer y) {
-  const Integer colW = Width() / 4;
-  const Integer rowH = (Height() - FGridTop) / 4;
-  if (colW <= 0 || rowH <= 0)
-    return;
-  const int column = x / colW + 1;
-  const int band = std::max(0, (y - FGridTop + 10) / rowH - 1);
-  int month = column + 4 * band;
-  if (month > 12)
-    month -= 4;
-  // Right of the last name in the bottom band, or below it in a low control.
-  if (month < 1 || month > 12)
+  const int month = MonthAt(x, y);
+  if (month == 0)
     return;
   Word year, unused, day;
   DecodeDate(FViewDate, year, unused, day);

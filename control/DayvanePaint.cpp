@@ -1,5 +1,10 @@
 // Painting: the header, the day view and the month view. Every paint draws the
-// whole calendar; the platform clips it to the invalid region.
+// whole calendar; the platform clips it to the invalid region. Where things go is
+// DayvaneGeometry's; this file says how they look.
+//
+// The canvas keeps its state from one call to the next (a device context's text
+// alignment and background mode, the brush applied lazily), and some steps rely on
+// what an earlier one left: each such line says so.
 #include "Dayvane.h"
 
 #include "WinShim.h"
@@ -24,30 +29,6 @@ Word ClampWord(Integer v) {
 
 } // namespace
 
-// ---- Grid geometry: one home for painting, invalidation, mouse and hints ----
-
-TPoint TDayvane::CellPoint(int col, int row) const {
-  return {col * FCellWidth + FGridLeft, row * FCellHeight + FGridTop};
-}
-
-TRect TDayvane::CellRect(int col, int row) const {
-  const Integer left = (col - 1) * FCellWidth + FGridLeft;
-  const Integer top = row * FCellHeight + FGridTop - 2;
-  return {left, top, left + FCellWidth + 2, top + FCellHeight};
-}
-
-// The day cell under a point (grid x, client y), counted from 0 for the first week
-// row and not clamped: right of the grid the column is 7 or more, below it the row
-// 6 or more; left of it the column is 0 and then negative, as the divisions truncate
-// toward zero. False while no paint has measured the cells.
-bool TDayvane::CellAt(Integer gridX, Integer y, int& col, int& row) const {
-  if (FCellWidth == 0 || FCellHeight == 0)
-    return false;
-  col = gridX / FCellWidth;
-  row = (y - FGridTop - FCellHeight) / FCellHeight;
-  return true;
-}
-
 void TDayvane::InvalidateCell(int col, int row) {
   if (!HandleAllocated())
     return;
@@ -70,44 +51,44 @@ void TDayvane::DrawCalendar() {
   DecodeDate(FDate, y, m, selectedDay);
   Word shownYear, shownMonth, unused;
   DecodeDate(FViewDate, shownYear, shownMonth, unused);
-  Word todayYear, todayMonth, todayDay;
-  DecodeDate(Now(), todayYear, todayMonth, todayDay);
 
   TCanvas& canvas = *Canvas();
   canvas.Font()->Assign(*FDrawFont);
   FCellWidth = Word(canvas.TextWidth("99") + 6);
   FCellHeight = Word(canvas.TextHeight("99") + 4);
-  DrawLeftArrow();
-  DrawRightArrow();
+  DrawArrow(-1);
+  DrawArrow(+1);
   DrawCaption();
-  if (FDayMode)
-    DrawDayView(shownYear, shownMonth, selectedDay, todayYear, todayMonth, todayDay);
-  else
+  if (FDayMode) {
+    TDayPaint paint;
+    paint.SelectedDay = selectedDay;
+    paint.Focused = HandleAllocated() && Handle() == GetFocus();
+    Word todayYear, todayMonth, todayDay;
+    DecodeDate(Now(), todayYear, todayMonth, todayDay);
+    if (todayYear == shownYear && todayMonth == shownMonth)
+      paint.TodayDay = todayDay;
+    DrawDayView(shownYear, shownMonth, paint);
+  } else {
     DrawMonthView(shownMonth);
+  }
 }
 
-void TDayvane::DrawLeftArrow() {
-  const TColor colour = FLeftArrowHot ? FSelectColor : FTextColor;
+// In the selection colour while the pointer is over it. Leaves the brush changed back
+// to the control's colour, so that the next text sits on a box of that colour unless
+// the transparent mode is set after it.
+void TDayvane::DrawArrow(int side) {
+  const bool hot = side < 0 ? FLeftArrowHot : FRightArrowHot;
+  const TColor colour = hot ? FSelectColor : FTextColor;
   TCanvas& canvas = *Canvas();
   canvas.Brush()->SetColor(colour);
   canvas.Pen()->SetColor(colour);
-  const Integer off = FDayMode ? FGridLeft : 0;
-  const TPoint points[] = {{off + 10, 1}, {off + 5, 6}, {off + 10, 11}};
-  canvas.Polygon(points);
+  canvas.Polygon(Arrow(side).Points);
   canvas.Brush()->SetColor(Color());
 }
 
-void TDayvane::DrawRightArrow() {
-  const TColor colour = FRightArrowHot ? FSelectColor : FTextColor;
-  TCanvas& canvas = *Canvas();
-  canvas.Brush()->SetColor(colour);
-  canvas.Pen()->SetColor(colour);
-  const TPoint points[] = {{Width() - 10, 1}, {Width() - 10, 11}, {Width() - 5, 6}};
-  canvas.Polygon(points);
-  canvas.Brush()->SetColor(Color());
-}
-
-// Drawn transparently, so a redraw after a hover change recolours it in place.
+// Drawn transparently, so a redraw after a hover change recolours it in place. Leaves
+// the transparent mode set: the day view sets it again, the month view's title and
+// names rely on it.
 void TDayvane::DrawCaption() {
   TCanvas& canvas = *Canvas();
   canvas.Font()->Assign(*FDrawFont); // outside painting too, in the face it was painted in
@@ -118,7 +99,8 @@ void TDayvane::DrawCaption() {
   const Integer left = CentredLeft(Width(), w, off);
   canvas.TextOut(off + left, 0, FCaptionText.str());
   canvas.Font()->SetColor(FTextColor);
-  // The extent that a pointer can reach: a caption wider than its band is cut at 0.
+  // The extent that a pointer can reach (CaptionZone): a caption wider than its band is
+  // cut at 0.
   FCaptionLeft = ClampWord(left);
   FCaptionRight = ClampWord(left + w);
 }
@@ -138,6 +120,23 @@ void TDayvane::DrawSeparator(Integer left, Integer right) {
 
 // ---- Day view ----
 
+void TDayvane::DrawDayView(Word year, Word month, const TDayPaint& paint) {
+  TCanvas& canvas = *Canvas();
+  canvas.Font()->SetColor(FTextColor);
+  SetBkMode(canvas.Handle(), TRANSPARENT);
+  if (FShowWeeks)
+    DrawWeekNumbers(year, month); // left-aligned, as every paint's fresh handle starts
+  // The day names and numbers end at their cell's right edge from here on.
+  SetTextAlign(canvas.Handle(), TA_RIGHT);
+  DrawDayNames();
+  const dayvane::TMonthGrid grid(month, year, FStartDay);
+  // Column by column, as the owner's event sees the cells.
+  for (int col = 1; col <= 7; ++col)
+    for (int row = 1; row <= 6; ++row)
+      if (!DrawDayCell(grid, col, row, paint))
+        return; // the owner freed the calendar: nothing of it is touched again
+}
+
 void TDayvane::DrawWeekNumbers(Word year, Word month) {
   TCanvas& canvas = *Canvas();
   canvas.Pen()->SetColor(FTextColor);
@@ -153,15 +152,8 @@ std::string TDayvane::WeekNumberText(Word year, Word month, int row) const {
   return v > 53 ? "1" : Utf8Left(IntToStr(v), 3);
 }
 
-void TDayvane::DrawDayView(Word year, Word month, Word selectedDay, Word todayYear, Word todayMonth,
-                           Word todayDay) {
+void TDayvane::DrawDayNames() {
   TCanvas& canvas = *Canvas();
-  canvas.Font()->SetColor(FTextColor);
-  SetBkMode(canvas.Handle(), TRANSPARENT);
-  if (FShowWeeks)
-    DrawWeekNumbers(year, month);
-  SetTextAlign(canvas.Handle(), TA_RIGHT);
-
   for (int col = 1; col <= 7; ++col) {
     const TPoint p = CellPoint(col, 0);
     // (Built by appending: GCC 12 at -O3 warns falsely about " " + name.)
@@ -170,63 +162,67 @@ void TDayvane::DrawDayView(Word year, Word month, Word selectedDay, Word todayYe
     canvas.TextOut(p.X, p.Y, name);
   }
   DrawSeparator(FGridLeft, 7 * FCellWidth + FGridLeft + 6);
+}
 
-  const bool focused = HandleAllocated() && Handle() == GetFocus();
-  const bool todayShown = month == todayMonth && year == todayYear;
-  const dayvane::TMonthGrid grid(month, year, FStartDay);
-  // Column by column, as the owner's event sees the cells.
-  for (int col = 1; col <= 7; ++col)
-    for (int row = 1; row <= 6; ++row) {
-      const dayvane::TCellDay cell = grid.Cell(col, row);
-      const TPoint p = CellPoint(col, row);
-      canvas.Font()->SetStyle({});
-      bool isEvent = false;
-      TDateTime date = 0;
-      // The months beyond 1..9999 have numbers but no dates: they are not asked about.
-      const bool hasDate = grid.CellDate(col, row, date);
-      if (FOnGetDateHint && hasDate) {
-        const TComponentTracker alive(this);
-        FOnGetDateHint(this, date, isEvent);
-        if (!alive)
-          return; // the owner freed the calendar: nothing of it is touched again
-      }
-      canvas.Font()->SetStyle(isEvent ? TFontStyles{fsBold} : TFontStyles{});
-      const std::string text = IntToStr(cell.Day);
-      if (cell.Kind != dayvane::TCellKind::ShownMonth) {
-        canvas.Font()->SetColor(FInversColor);
-        SetBkMode(canvas.Handle(), TRANSPARENT);
-        canvas.TextOut(p.X, p.Y, text);
-        continue;
-      }
-      const TRect frame = CellRect(col, row);
-      if (cell.Day == selectedDay) {
-        // A text right after a brush change sits on a box of the brush colour.
-        canvas.Brush()->SetColor(FSelectColor);
-        canvas.Font()->SetColor(FInversColor);
-        canvas.TextOut(p.X, p.Y, text);
-        canvas.Brush()->SetColor(Color());
-        if (focused)
-          DrawFocusRect(canvas.Handle(), {frame.Left + 4, frame.Top, frame.Right, frame.Bottom});
-      } else {
-        const int weekday = DayOfWeek(date);
-        canvas.Font()->SetColor(weekday == 1 || weekday == 7 ? FWeekendColor : FTextColor);
-        SetBkMode(canvas.Handle(), TRANSPARENT);
-        canvas.TextOut(p.X, p.Y, text);
-      }
-      if (todayShown && cell.Day == todayDay) {
-        // A sunken frame: grey top and left, white bottom and right.
-        const Integer xL = frame.Left + 4, xR = frame.Right, yT = frame.Top;
-        const Integer yB = frame.Bottom - 2;
-        canvas.Pen()->SetColor(clGray);
-        canvas.MoveTo(xL, yB);
-        canvas.LineTo(xL, yT);
-        canvas.LineTo(xR, yT);
-        canvas.Pen()->SetColor(clWhite);
-        canvas.LineTo(xR, yB);
-        canvas.LineTo(xL, yB);
-        canvas.Pen()->SetColor(clBlack);
-      }
-    }
+bool TDayvane::DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row,
+                           const TDayPaint& paint) {
+  TCanvas& canvas = *Canvas();
+  const dayvane::TCellDay cell = grid.Cell(col, row);
+  const TPoint p = CellPoint(col, row);
+  canvas.Font()->SetStyle({});
+  bool isEvent = false;
+  TDateTime date = 0;
+  // The months beyond 1..9999 have numbers but no dates: they are not asked about.
+  const bool hasDate = grid.CellDate(col, row, date);
+  if (FOnGetDateHint && hasDate) {
+    const TComponentTracker alive(this);
+    FOnGetDateHint(this, date, isEvent);
+    if (!alive)
+      return false;
+  }
+  canvas.Font()->SetStyle(isEvent ? TFontStyles{fsBold} : TFontStyles{});
+  const std::string text = IntToStr(cell.Day);
+  if (cell.Kind != dayvane::TCellKind::ShownMonth) {
+    canvas.Font()->SetColor(FInversColor);
+    SetBkMode(canvas.Handle(), TRANSPARENT);
+    canvas.TextOut(p.X, p.Y, text);
+    return true;
+  }
+  const TRect frame = CellRect(col, row);
+  if (cell.Day == paint.SelectedDay) {
+    // A text right after a brush change sits on a box of the brush colour.
+    canvas.Brush()->SetColor(FSelectColor);
+    canvas.Font()->SetColor(FInversColor);
+    canvas.TextOut(p.X, p.Y, text);
+    canvas.Brush()->SetColor(Color());
+    if (paint.Focused)
+      DrawFocusRect(canvas.Handle(), {frame.Left + 4, frame.Top, frame.Right, frame.Bottom});
+  } else {
+    const int weekday = DayOfWeek(date);
+    canvas.Font()->SetColor(weekday == 1 || weekday == 7 ? FWeekendColor : FTextColor);
+    // Set again for each day: after the selected day's box, the brush changed back
+    // would make the next text opaque.
+    SetBkMode(canvas.Handle(), TRANSPARENT);
+    canvas.TextOut(p.X, p.Y, text);
+  }
+  if (cell.Day == paint.TodayDay)
+    DrawToday(frame);
+  return true;
+}
+
+// A sunken frame around today: grey top and left, white bottom and right.
+void TDayvane::DrawToday(const TRect& frame) {
+  TCanvas& canvas = *Canvas();
+  const Integer xL = frame.Left + 4, xR = frame.Right, yT = frame.Top;
+  const Integer yB = frame.Bottom - 2;
+  canvas.Pen()->SetColor(clGray);
+  canvas.MoveTo(xL, yB);
+  canvas.LineTo(xL, yT);
+  canvas.LineTo(xR, yT);
+  canvas.Pen()->SetColor(clWhite);
+  canvas.LineTo(xR, yB);
+  canvas.LineTo(xL, yB);
+  canvas.Pen()->SetColor(clBlack);
 }
 
 // ---- Month view ----
@@ -234,28 +230,30 @@ void TDayvane::DrawDayView(Word year, Word month, Word selectedDay, Word todayYe
 void TDayvane::DrawMonthView(Word month) {
   TCanvas& canvas = *Canvas();
   const Integer w = canvas.TextWidth(SelectMonthTitle);
+  // Transparent, as DrawCaption left the mode; left-aligned, as the handle starts.
   canvas.TextOut(CentredLeft(Width(), w, 0), FGridTop, SelectMonthTitle);
   DrawSeparator(0, Width());
 
-  FCellWidth = ClampWord(Width() / 4);
-  FCellHeight = ClampWord((Height() - FGridTop) / 4);
+  // The stored cell metrics mean the month cells while this view shows.
+  FCellWidth = ClampWord(MonthCellWidth());
+  FCellHeight = ClampWord(MonthCellHeight());
   if (FCellHeight == 0)
     return; // no room for the names below the header
-  for (int row = 1; row <= 3; ++row)
-    for (int col = 1; col <= 4; ++col) {
-      const int k = col + 4 * (row - 1);
-      const std::string text = CapitalizeName(FNameofMonths->MonthName(k));
-      const Integer x = (col - 1) * FCellWidth + 5;
-      const Integer y = row * FCellHeight + FGridTop - 10;
-      if (k == month) {
-        canvas.Brush()->SetColor(FSelectColor);
-        canvas.Font()->SetColor(FInversColor);
-        canvas.TextOut(x, y, text);
-        canvas.Brush()->SetColor(Color());
-        canvas.Font()->SetColor(FTextColor);
-        SetBkMode(canvas.Handle(), TRANSPARENT);
-      } else {
-        canvas.TextOut(x, y, text);
-      }
+  for (int k = 1; k <= 12; ++k) {
+    const std::string text = CapitalizeName(FNameofMonths->MonthName(k));
+    const TRect cell = MonthRect(k);
+    const Integer x = cell.Left + 5, y = cell.Top;
+    if (k == month) {
+      // A text right after a brush change sits on a box of the brush colour; the
+      // names after it are transparent again.
+      canvas.Brush()->SetColor(FSelectColor);
+      canvas.Font()->SetColor(FInversColor);
+      canvas.TextOut(x, y, text);
+      canvas.Brush()->SetColor(Color());
+      canvas.Font()->SetColor(FTextColor);
+      SetBkMode(canvas.Handle(), TRANSPARENT);
+    } else {
+      canvas.TextOut(x, y, text);
     }
+  }
 }

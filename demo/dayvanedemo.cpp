@@ -1,9 +1,9 @@
 // The demo program: one form with the calendar control.
 #include "udayvane.h"
 
-int main() {
+int main(int argc, char** argv) {
   RegisterDemoForm();
-  vcl::Application()->Initialize();
+  vcl::Application()->Initialize(argc, argv); // Qt's own options: -platform, -style, -reverse
   vcl::TWinControl::Guarded([] {
     vcl::Application()->CreateForm(Form1);
     vcl::Application()->Run();

@@ -35,7 +35,6 @@ struct TDeviceContext {
   unsigned TextAlign = TA_LEFT | TA_TOP;
   TPoint PenPos;
   std::function<void()> OnDrawn; // tells the control that the image changed
-  // Filled polygons as rows of spans, by their points (see Polygon).
   // Filled polygons as rows of device spans, by their points (see Polygon), for
   // the ratio `PolygonRatio`.
   std::vector<std::pair<std::vector<QPoint>, std::vector<QRect>>> PolygonFills;

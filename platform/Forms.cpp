@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno> // program_invocation_name
+#include <filesystem>
 #include <map>
 
 namespace vcl {
@@ -240,6 +242,14 @@ void TForm::Close() {
 
 namespace {
 TApplication* gLiveApplication = nullptr;
+
+// The program's argv[0] as it was started, else the file it runs from.
+std::string ProgramPath() {
+  if (program_invocation_name && *program_invocation_name)
+    return program_invocation_name;
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
 } // namespace
 
 TApplication::TApplication(TComponent* owner)
@@ -282,14 +292,19 @@ void TApplication::WatchQtApplication() {
 }
 
 void TApplication::Initialize() {
+  // Qt keeps references to these for the application's lifetime. argv[0] as the
+  // program was started names the application (and its X11 window class).
+  static int argc = 1;
+  static std::string name = ProgramPath();
+  static char* argv[] = {name.data(), nullptr};
+  Initialize(argc, argv);
+}
+
+void TApplication::Initialize(int& argc, char** argv) {
   if (QCoreApplication::instance()) {
     WatchQtApplication();
     return;
   }
-  // Qt keeps references to these for the application's lifetime.
-  static int argc = 1;
-  static char name[] = "dayvanedemo";
-  static char* argv[] = {name, nullptr};
   FQtApplication = std::make_unique<QApplication>(argc, argv);
   WatchQtApplication();
 }

@@ -82,8 +82,12 @@ public:
   explicit TApplication(TComponent* owner);
   ~TApplication() override;
 
-  // Makes sure Qt's application object exists (the program's arguments are not used).
+  // Makes sure Qt's application object exists. Made here, it is named after the
+  // program (its argv[0]); a program that made its own keeps it as it is.
   void Initialize();
+  // The same with the program's arguments, so that Qt takes its own options (-platform,
+  // -style, -reverse) out of them, as QApplication does; both must outlive the loop.
+  void Initialize(int& argc, char** argv);
   // Creates a form owned by the application; the first one becomes the main form.
   template <class F> void CreateForm(F*& reference) {
     reference = nullptr;

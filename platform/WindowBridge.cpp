@@ -183,6 +183,147 @@ TWinControl* ReleaseTarget(TWinControl* control, QWidget* widget, const QMouseEv
 
 } // namespace
 
+// ---- The dispatcher ----
+//
+// One Qt event becomes at most one of the control's hooks. The layer's chores come
+// first, as a toolkit's do: nothing to a control being destroyed, no input to a
+// disabled one, the hint display told of the pointer; then the hook, guarded so that
+// an exception becomes an error box and never reaches Qt's loop.
+
+namespace {
+
+// The dispatch of one event to one control, through its own window (a TWindowBridge:
+// `bridge` set, the event is the layer's) or through the filter on a standard Qt
+// widget (`bridge` null: the widget handles the event after the hooks, keys alone).
+class TDispatch {
+public:
+  TDispatch(TWinControl& control, QWidget& widget, TWindowBridge* bridge)
+      : FControl(control), FWidget(widget), FBridge(bridge) {}
+
+  // True when the event was the layer's and Qt is to do nothing more with it.
+  bool Run(QEvent& event) {
+    // A form taken apart child by child moves Qt's focus from one dying child to the
+    // next; nothing of it reaches a control whose owner may be half-destroyed.
+    if (FControl.Dying())
+      return false;
+    if (IsInput(event.type()) && !FWidget.isEnabled())
+      return Disabled(event);
+    const TAccessibleHold accessible(&FControl, event); // tells a screen reader what changed
+    const TWindowBridge::TDispatchScope scope;
+    bool handled = false;
+    TWinControl::Guarded([&] {
+      switch (event.type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: // the second press of a double-click, with ssDouble
+      case QEvent::MouseButtonRelease:
+        handled = MouseButton(static_cast<QMouseEvent&>(event));
+        break;
+      case QEvent::MouseMove:
+        handled = MouseMove(static_cast<QMouseEvent&>(event));
+        break;
+      case QEvent::KeyPress:
+        handled = Key(static_cast<QKeyEvent&>(event));
+        break;
+      case QEvent::Leave:
+        Application()->HintMouseMessage(nullptr, {});
+        break;
+      case QEvent::FocusIn:
+        FControl.DoEnter();
+        break;
+      case QEvent::FocusOut:
+        FControl.DoExit();
+        break;
+      default:
+        break;
+      }
+    });
+    return handled;
+  }
+
+private:
+  // A disabled control (or one inside a disabled parent) takes no input, and a hint
+  // of its is not asked for; Qt drops the event.
+  static bool Disabled(QEvent& event) {
+    if (event.type() == QEvent::MouseMove)
+      Application()->HintMouseMessage(nullptr, {});
+    return false;
+  }
+
+  bool MouseButton(QMouseEvent& m) {
+    TMouseButton b;
+    if (!ButtonOf(m.button(), b))
+      return Own();
+    TShiftState shift = ShiftOf(m.modifiers(), m.buttons());
+    if (m.type() == QEvent::MouseButtonRelease) {
+      QPoint at;
+      if (TWinControl* target = ReleaseTarget(&FControl, &FWidget, m, at))
+        target->MouseUp(b, shift, at.x(), at.y());
+      return Own();
+    }
+    if (m.type() == QEvent::MouseButtonDblClick)
+      shift = TShiftState(shift.Bits() | unsigned(ssDouble));
+    const QPoint p = m.position().toPoint();
+    FControl.MouseDown(b, shift, p.x(), p.y());
+    return Own();
+  }
+
+  bool MouseMove(QMouseEvent& m) {
+    ReportHintMove(&FControl, &FWidget, m);
+    const QPoint p = m.position().toPoint();
+    FControl.MouseMove(ShiftOf(m.modifiers(), m.buttons()), p.x(), p.y());
+    return Own();
+  }
+
+  // A standard widget handles its own keys. On the layer's own windows: keys with Alt
+  // are the system's (menus, mnemonics); a key the form uses for navigation reaches
+  // the control only when the control wants it (CMWantSpecialKey), and moves the focus
+  // otherwise; then the key-down message, then KeyPress for a character.
+  bool Key(QKeyEvent& k) {
+    if (!FBridge || (k.modifiers() & Qt::AltModifier))
+      return false;
+    TWMKey msg;
+    msg.CharCode = VirtualKeyOf(k.key());
+    if (IsNavigationKey(msg.CharCode)) {
+      TWMKey ask = msg;
+      ask.Msg = CM_WANTSPECIALKEY;
+      FControl.CMWantSpecialKey(ask);
+      if (ask.Result == 0 && msg.CharCode == VK_TAB)
+        return false; // Qt moves the focus
+      if (ask.Result == 0 && msg.CharCode >= VK_LEFT && msg.CharCode <= VK_DOWN) {
+        FBridge->MoveFocus(msg.CharCode == VK_RIGHT || msg.CharCode == VK_DOWN);
+        return true;
+      }
+    }
+    if (msg.CharCode != 0) {
+      msg.Msg = WM_KEYDOWN;
+      QPointer<TWindowBridge> bridge(FBridge);
+      FControl.WMKeyDown(msg);
+      // The key-down handler may have freed the control (its window then lives on,
+      // detached, until the event is over).
+      if (!bridge || bridge->Control() != &FControl)
+        return true;
+    }
+    if (char c = CharOf(k); c != 0)
+      FControl.KeyPress(c);
+    return true;
+  }
+
+  // Mouse events on the layer's own windows end there; Qt's widgets go on with them.
+  bool Own() const { return FBridge != nullptr; }
+
+  // Tab, Return, Escape and the arrows: the keys a form uses to move the focus and to
+  // press its default and cancel buttons.
+  static bool IsNavigationKey(Word vk) {
+    return vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE || (vk >= VK_LEFT && vk <= VK_DOWN);
+  }
+
+  TWinControl& FControl;
+  QWidget& FWidget;
+  TWindowBridge* FBridge;
+};
+
+} // namespace
+
 bool TWindowBridge::Dispatching() {
   return gDispatchDepth > 0;
 }
@@ -196,7 +337,7 @@ TWindowBridge::TDispatchScope::~TDispatchScope() {
 }
 
 bool TWindowBridge::event(QEvent* e) {
-  if (FControl && Dispatch(FControl, this, e, true))
+  if (FControl && TDispatch(*FControl, *this, this).Run(*e))
     return true;
   return QWidget::event(e);
 }
@@ -205,114 +346,24 @@ void TWindowBridge::paintEvent(QPaintEvent*) {
   auto* custom = dynamic_cast<TCustomControl*>(FControl);
   if (!custom || custom->Dying())
     return;
-  ++gDispatchDepth;
-  TWinControl::Guarded([custom] { custom->Update(); });
-  --gDispatchDepth;
-  if (FControl) {
+  {
+    const TDispatchScope scope;
+    TWinControl::Guarded([custom] { custom->Update(); });
+  }
+  if (FControl) { // (Update may have freed the control: the window is then detached)
     QPainter p(this);
     p.drawImage(0, 0, custom->Image());
   }
 }
 
-bool TEventFilter::eventFilter(QObject* watched, QEvent* e) {
-  if (FControl && watched == parent())
-    return TWindowBridge::Dispatch(FControl, static_cast<QWidget*>(watched), e, false);
-  return false;
+bool TWindowBridge::MoveFocus(bool next) {
+  return focusNextPrevChild(next);
 }
 
-bool TWindowBridge::Dispatch(TWinControl* control, QWidget* widget, QEvent* event, bool custom) {
-  // A form taken apart child by child moves Qt's focus from one dying child to the next;
-  // nothing of it reaches a control whose owner may be half-destroyed.
-  if (control->Dying())
-    return false;
-  // A disabled control takes no input, and a hint of its is not asked for; Qt drops
-  // the event.
-  if (IsInput(event->type()) && !widget->isEnabled()) {
-    if (event->type() == QEvent::MouseMove)
-      Application()->HintMouseMessage(nullptr, {});
-    return false;
-  }
-  QPointer<QWidget> alive(widget);
-  const TAccessibleHold accessible(control, *event); // tells a screen reader what input changed
-  bool handled = false;
-  ++gDispatchDepth;
-  TWinControl::Guarded([&] {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: // the second press of a double-click, with ssDouble
-    case QEvent::MouseButtonRelease: {
-      auto* m = static_cast<QMouseEvent*>(event);
-      TMouseButton b;
-      if (ButtonOf(m->button(), b)) {
-        const QPoint p = m->position().toPoint();
-        TShiftState shift = ShiftOf(m->modifiers(), m->buttons());
-        if (event->type() == QEvent::MouseButtonDblClick)
-          shift = TShiftState(shift.Bits() | unsigned(ssDouble));
-        if (event->type() == QEvent::MouseButtonRelease) {
-          QPoint at;
-          if (TWinControl* target = ReleaseTarget(control, widget, *m, at))
-            target->MouseUp(b, shift, at.x(), at.y());
-        } else
-          control->MouseDown(b, shift, p.x(), p.y());
-      }
-      handled = custom;
-      break;
-    }
-    case QEvent::MouseMove: {
-      auto* m = static_cast<QMouseEvent*>(event);
-      const QPoint p = m->position().toPoint();
-      ReportHintMove(control, widget, *m);
-      control->MouseMove(ShiftOf(m->modifiers(), m->buttons()), p.x(), p.y());
-      handled = custom;
-      break;
-    }
-    case QEvent::KeyPress: {
-      auto* k = static_cast<QKeyEvent*>(event);
-      // Keys with Alt are the system's (menus, mnemonics): no key-down, no character.
-      if (k->modifiers() & Qt::AltModifier)
-        break;
-      TWMKey msg;
-      msg.CharCode = VirtualKeyOf(k->key());
-      // Keys the form uses for navigation reach the control only when it wants them.
-      const bool special = msg.CharCode == VK_TAB || msg.CharCode == VK_RETURN ||
-                           msg.CharCode == VK_ESCAPE ||
-                           (msg.CharCode >= VK_LEFT && msg.CharCode <= VK_DOWN);
-      if (special && custom) {
-        TWMKey ask = msg;
-        ask.Msg = CM_WANTSPECIALKEY;
-        control->CMWantSpecialKey(ask);
-        if (ask.Result == 0 && msg.CharCode == VK_TAB)
-          break; // Qt moves the focus
-      }
-      if (!custom)
-        break; // a standard widget handles its own keys
-      if (msg.CharCode != 0) {
-        msg.Msg = WM_KEYDOWN;
-        control->WMKeyDown(msg);
-      }
-      // The key-down handler may have freed the control (its widget then lives on,
-      // detached, until the event is over).
-      const bool attached = alive && static_cast<TWindowBridge*>(widget)->Control() == control;
-      if (char c = CharOf(*k); c != 0 && attached)
-        control->KeyPress(c);
-      handled = true;
-      break;
-    }
-    case QEvent::Leave:
-      Application()->HintMouseMessage(nullptr, {});
-      break;
-    case QEvent::FocusIn:
-      control->DoEnter();
-      break;
-    case QEvent::FocusOut:
-      control->DoExit();
-      break;
-    default:
-      break;
-    }
-  });
-  --gDispatchDepth;
-  return handled;
+bool TEventFilter::eventFilter(QObject* watched, QEvent* e) {
+  if (FControl && watched == parent())
+    return TDispatch(*FControl, *static_cast<QWidget*>(watched), nullptr).Run(*e);
+  return false;
 }
 
 } // namespace vcl

@@ -10,7 +10,8 @@
 
 namespace vcl {
 
-// The widget of a windowed control: forwards Qt's events to the control's hooks.
+// The widget of a windowed control: its events go to the control's hooks (the
+// dispatcher in WindowBridge.cpp), the rest to QWidget.
 class TWindowBridge : public QWidget {
   // A class name of its own, by which Qt's accessibility asks the layer.
   Q_OBJECT
@@ -20,9 +21,9 @@ public:
 
   void Detach() { FControl = nullptr; }
   TWinControl* Control() const { return FControl; }
+  // Gives the focus to the next (or previous) control of the window, as Tab does.
+  bool MoveFocus(bool next);
 
-  // Shared by this widget and the event filter on standard Qt widgets.
-  static bool Dispatch(TWinControl* control, QWidget* widget, QEvent* event, bool custom);
   // True while an event is being dispatched: a widget whose control dies meanwhile
   // is deleted later, not under the event that is still using it.
   static bool Dispatching();

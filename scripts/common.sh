@@ -14,6 +14,8 @@ SANITIZER_BUILD=(Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DDAYVANE_SANITIZE=ON -DDAYVA
 export NINJA_STATUS=${NINJA_STATUS:-"[%f/%t %es] "}
 
 # cache_has DIR -DNAME=VALUE...: whether DIR's CMake cache holds every one of these values.
+# (Read here rather than by running CMake again: a configure run costs seconds at every
+# test.sh and demo.sh, and reading the cache costs none.)
 cache_has() {
   local dir=$1 arg
   shift
@@ -62,6 +64,31 @@ use_runtime_dir() {
 
 # elapsed: minutes and seconds since the script started ($SECONDS), as m:ss.
 elapsed() { printf '%d:%02d' $((SECONDS / 60)) $((SECONDS % 60)); }
+
+# stop_process PID: SIGTERM, then SIGKILL after 5 s; nothing for an empty or gone PID.
+stop_process() {
+  local pid=$1
+  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
+  kill -TERM "$pid" 2>/dev/null || true
+  for _ in {1..50}; do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+# use_work_dir: a private work folder in $work, and an exit trap that stops the program
+# ($program_pid) and the Xvfb server ($xvfb_pid) that the script started, then removes
+# the folder. Ctrl+C and SIGTERM end the script through the same trap.
+use_work_dir() {
+  work=$(mktemp -d)
+  xvfb_pid=
+  program_pid=
+  trap 'stop_process "$program_pid"; stop_process "$xvfb_pid"; rm -rf -- "$work"' EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
 
 # start_xvfb WORK WIDTHxHEIGHT: a private Xvfb server, on a display number it picks
 # itself and reports on fd 3 once it accepts connections. Sets xvfb_pid, exports

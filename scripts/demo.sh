@@ -23,14 +23,6 @@ window_timeout=${DAYVANE_WINDOW_TIMEOUT:-60}   # seconds to wait for the window
 
 use_runtime_dir
 configure_build "$build" "${NORMAL_BUILD[@]}"
-targets=$(ninja -C "$build" -t targets all) # whole, so that grep -q cannot cut the pipe
-if ! grep -q '^dayvanedemo: ' <<<"$targets"; then
-  cmake --build "$build"
-  echo
-  echo "demo.sh: the build has no target 'dayvanedemo' yet (demo/ does not define it);"
-  echo "demo.sh: built everything else in $build, nothing to run."
-  exit 0
-fi
 [[ -x $program ]] || echo "demo.sh: building dayvanedemo in $build (the first time takes a minute or two)"
 cmake --build "$build" --target dayvanedemo
 if [[ ! -x $program ]]; then
@@ -50,29 +42,7 @@ if [[ ${DAYVANE_HEADLESS:-0} != 1 ]]; then
 fi
 
 # No display: a private Xvfb server, the program on it, and a screenshot.
-work=$(mktemp -d)
-xvfb_pid=
-demo_pid=
-
-stop() { # stop PID: SIGTERM, then SIGKILL after 5 s
-  local pid=$1
-  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
-  kill -TERM "$pid" 2>/dev/null || true
-  for _ in {1..50}; do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
-cleanup() {
-  stop "$demo_pid"
-  stop "$xvfb_pid"
-  rm -rf -- "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+use_work_dir
 
 fail() {
   echo "demo.sh: $*" >&2
@@ -88,13 +58,13 @@ export QT_QPA_PLATFORM=xcb
 echo "demo.sh: Xvfb on display $DISPLAY"
 
 "$program" "$@" >"$work/demo.log" 2>&1 &
-demo_pid=$!
+program_pid=$!
 
 window=
 for ((i = 0; i < window_timeout * 10; i++)); do
   window=$(xdotool search --onlyvisible --name '^Demo$' 2>/dev/null | head -n 1 || true)
   [[ -n $window ]] && break
-  kill -0 "$demo_pid" 2>/dev/null || fail "dayvanedemo exited before showing its window"
+  kill -0 "$program_pid" 2>/dev/null || fail "dayvanedemo exited before showing its window"
   sleep 0.1
 done
 [[ -n $window ]] || fail "no window titled 'Demo' appeared within $window_timeout s"
@@ -105,10 +75,10 @@ rm -f -- "$screenshot"
 mkdir -p -- "$(dirname -- "$screenshot")"
 timeout 30 import -window "$window" "$screenshot" || fail "taking the screenshot failed"
 [[ -s $screenshot ]] || fail "the screenshot $screenshot is empty"
-kill -0 "$demo_pid" 2>/dev/null || fail "dayvanedemo exited while the screenshot was taken"
+kill -0 "$program_pid" 2>/dev/null || fail "dayvanedemo exited while the screenshot was taken"
 
 echo "demo.sh: screenshot saved"
 echo "$screenshot"
-stop "$demo_pid"
-demo_pid=
+stop "$program_pid"
+program_pid=
 exit 0

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev                # Qt 6 Core, Gui, Widgets, Test (headers, CMake files)
   qt6-base-dev-tools          # moc, rcc, uic
   qt6-base-private-dev        # Qt's platform accessibility switch, for the accessibility tests
+  qt6-tools-dev               # Qt Designer's plugin interface, for the calendar's Designer plugin
   qt6-qpa-plugins             # the offscreen and xcb platform plugins
   libgl-dev                   # GL/gl.h and libGL.so, required by Qt6Gui's CMake files
   libxkbcommon-dev            # looked for by Qt6Gui's CMake files, which report it missing

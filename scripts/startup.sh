@@ -15,21 +15,8 @@ for tool in Xvfb xdotool; do
 done
 cmake --build "$build" --target dayvanedemo qcalendar_minimal >/dev/null
 
-work=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-  [[ -z $program_pid ]] || kill "$program_pid" 2>/dev/null || true
-  [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf -- "$work"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-[[ -s $work/display ]] || { echo "startup.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
+use_work_dir
+start_xvfb "$work" 800x600 || { echo "startup.sh: Xvfb did not start" >&2; exit 1; }
 export QT_QPA_PLATFORM=xcb
 for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "startup.sh: no connection to Xvfb" >&2; cat "$work/xvfb.log" >&2; exit 1; }

@@ -21,16 +21,7 @@ program=$build/demo/dayvanedemo
 log=$build/valgrind-demo.log
 start=$SECONDS
 
-work=$(mktemp -d)
-xvfb_pid=
-demo_pid=
-cleanup() {
-  [[ -z $demo_pid ]] || kill "$demo_pid" 2>/dev/null || true
-  [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf -- "$work"
-}
-trap cleanup EXIT
+use_work_dir
 fail() {
   echo "valgrind-demo.sh: FAILED: $*" >&2
   [[ ! -s $work/demo.log ]] || { echo "program output:" >&2; cat "$work/demo.log" >&2; }
@@ -46,7 +37,7 @@ valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,possible \
   --suppressions="$DAYVANE_ROOT/scripts/valgrind.supp" --gen-suppressions=all \
   --child-silent-after-fork=yes -s \
   --error-exitcode=99 --log-file="$log" "$program" >"$work/demo.log" 2>&1 &
-demo_pid=$!
+program_pid=$!
 
 # Under valgrind the window takes a while.
 window=$(timeout 300 xdotool search --sync --onlyvisible --name '^Demo$' | head -n1) ||
@@ -73,13 +64,13 @@ echo "valgrind-demo.sh: the click selected $text"
 # Ok: 75 x 25 at (165, 128) of the form.
 xdotool mousemove --window "$window" 200 140 click 1
 for _ in {1..1200}; do
-  kill -0 "$demo_pid" 2>/dev/null || break
+  kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$demo_pid" 2>/dev/null && fail "the program still runs 120 s after Ok"
+kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 120 s after Ok"
 status=0
-wait "$demo_pid" || status=$?
-demo_pid=
+wait "$program_pid" || status=$?
+program_pid=
 
 echo "valgrind-demo.sh: $((SECONDS - start)) s, exit status $status, log $log"
 grep -E '^==[0-9]+== +(ERROR SUMMARY|(definitely|indirectly|possibly) lost|still reachable|suppressed:)|used_suppression' "$log" || true

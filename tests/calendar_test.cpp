@@ -15,7 +15,7 @@ TEST(Calendar, DaysInMonth) {
                {2, 2100, 28}, {2, 2400, 29},  {4, 1999, 30}, {1, 1999, 31},
                {1, 2000, 31}, {12, 9999, 31}, {9, 1, 30},    {2, 4, 29}};
   for (const Case& c : cases)
-    EXPECT_EQ(DaysInMonth(Word(c.month), Word(c.year)), c.days) << c.month << '/' << c.year;
+    EXPECT_EQ(vcl::MonthDays(Word(c.month), Word(c.year)), c.days) << c.month << '/' << c.year;
 }
 
 TEST(Calendar, WeekOfYear) {

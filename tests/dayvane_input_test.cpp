@@ -69,9 +69,7 @@ protected:
   }
   void TearDown() override {
     form.reset();
-    Application()->CancelHint();
-    Application()->SetOnShowHint(nullptr);
-    Application()->SetHintPause(500);
+    ResetHintDisplay();
     DayvaneTest::TearDown();
   }
   void MakeCalendar() {
@@ -759,7 +757,7 @@ TEST_F(InputTest, TheFocusComesAndGoesWithItsRectangle) {
   Click({40, 3});
   EXPECT_EQ(GetFocus(), w());
   EXPECT_GT(dots(), 0);
-  // Tab does not stay in the calendar: it moves the focus on, and the rectangle goes.
+  // The focus moves on to the edit box, and the rectangle goes.
   edit->SetFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return GetFocus() == edit->Handle(); }));
   Settle();

@@ -109,9 +109,7 @@ protected:
   }
   void TearDown() override {
     form.reset();
-    Application()->CancelHint();
-    Application()->SetOnShowHint(nullptr);
-    Application()->SetHintPause(500);
+    ResetHintDisplay();
     DayvaneTest::TearDown();
   }
 

@@ -52,8 +52,8 @@ struct TDayvaneAccess {
   void SetDate(vcl::Word day, vcl::Word m, vcl::Word y) { d.SetDate(day, m, y); }
   void ToggleDayMode() { d.ToggleDayMode(); }
   void InvalidateCell(int col, int row) { d.InvalidateCell(col, row); }
-  void DrawLeftArrow() { d.DrawLeftArrow(); }
-  void DrawRightArrow() { d.DrawRightArrow(); }
+  void DrawLeftArrow() { d.DrawArrow(-1); }
+  void DrawRightArrow() { d.DrawArrow(+1); }
   void DrawCaption() { d.DrawCaption(); }
   vcl::TRect CellRect(int col, int row) const { return d.CellRect(col, row); }
   vcl::TPoint CellPoint(int col, int row) const { return d.CellPoint(col, row); }
@@ -70,6 +70,14 @@ inline int ChangedOutside(const QImage& now, const QImage& before,
           }))
         n += now.pixel(x, y) != before.pixel(x, y);
   return n;
+}
+
+// Puts the application's hint display back as a test found it: nothing pending or
+// shown, no handler, the usual pause.
+inline void ResetHintDisplay() {
+  vcl::Application()->CancelHint();
+  vcl::Application()->SetOnShowHint(nullptr);
+  vcl::Application()->SetHintPause(500);
 }
 
 // A date as a serial number, for readable tables.

@@ -62,9 +62,7 @@ protected:
     for (const auto& c : roots) // whatever a failed round left
       if (c)
         delete c.object;
-    Application()->CancelHint();
-    Application()->SetOnShowHint(nullptr);
-    Application()->SetHintPause(500);
+    ResetHintDisplay();
     DayvaneTest::TearDown();
   }
 

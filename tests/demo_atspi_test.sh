@@ -10,7 +10,7 @@
 # Usage: demo_atspi_test.sh PROGRAM [--orca LOG [MODE]]. Exits 77 (skipped) when a tool
 # is missing, or when another Orca of this user runs.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh" # start_xvfb, start_atspi
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh" # use_work_dir, start_xvfb, start_atspi
 program=$1
 orca_log=
 orca_mode=
@@ -28,21 +28,20 @@ for tool in "${tools[@]}"; do
 done
 "$python" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: pyatspi is not installed"; exit 77; }
 
-work=$(mktemp -d)
-xvfb_pid=
+use_work_dir # $work, and a trap that stops $program_pid and $xvfb_pid, then removes $work
 atspi_pids=()
-demo_pid=
 orca_pid=
-cleanup() {
-  [[ -z $demo_pid ]] || kill "$demo_pid" 2>/dev/null || true
-  [[ -z $orca_pid ]] || kill "$orca_pid" 2>/dev/null || true
+# Stops Orca (keeping its log), the accessibility bus and the session bus as well.
+stop_all() {
+  local pid
+  stop_process "$program_pid"
+  stop_process "$orca_pid"
   [[ -z $orca_log || ! -f $work/orca.log ]] || cp -- "$work/orca.log" "$orca_log"
-  for pid in "${atspi_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
+  for pid in "${atspi_pids[@]}"; do stop_process "$pid"; done
+  stop_process "$xvfb_pid"
   rm -rf -- "$work"
 }
-trap cleanup EXIT
+trap stop_all EXIT
 
 use_runtime_dir
 start_xvfb "$work" 800x600 || { echo "FAIL: Xvfb did not start"; exit 1; }
@@ -77,7 +76,7 @@ fi
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset QT_SCALE_FACTOR
 "$program" >"$work/demo.log" 2>&1 &
-demo_pid=$!
+program_pid=$!
 
 status=0
 if [[ -n $orca_log ]]; then

@@ -31,16 +31,7 @@ start=$SECONDS
 shots=${shot%.png}
 mkdir -p -- "$(dirname -- "$shot")"
 rm -f -- "$shot" "$shots"-*.png # a run's pictures, not an older run's
-work=$(mktemp -d)
-xvfb_pid=
-demo_pid=
-cleanup() {
-  [[ -z $demo_pid ]] || kill "$demo_pid" 2>/dev/null || true
-  [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf -- "$work"
-}
-trap cleanup EXIT
+use_work_dir
 
 fail() {
   echo "FAIL: $*"
@@ -84,7 +75,7 @@ pointer() { xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale))
 
 today=$(date +%F)
 "$program" >"$work/demo.log" 2>&1 &
-demo_pid=$!
+program_pid=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Demo$' | head -n1) ||
   fail "expected a window titled Demo, saw none within 60 s"
 # Xvfb has no window manager: give the window the keyboard focus ourselves.
@@ -321,7 +312,7 @@ ok "caption click again: back to the day view on $(dmy "$date")"
 
 # ---- Hints ----
 # hint_windows: the program's visible windows other than the form.
-hint_windows() { xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null | grep -vx "$window" || true; }
+hint_windows() { xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -vx "$window" || true; }
 # hover DAY TEXT STEP: the pointer on DAY of the shown month; after the pause, a window
 # titled TEXT with its top-left corner at the cell's hint corner (one row up, at the
 # right edge of the day's text). Sets hint_h to the window's height.
@@ -338,13 +329,16 @@ hover() {
     sleep 0.1
   done
   [[ -z $found ]] || fail "$3: expected no hint window with the pointer off the calendar, saw $(quoted "$(xdotool getwindowname "${found%%$'\n'*}")") after 3 s"
-  # Onto the cell, then one pixel on, as a hand moves: a single jump from outside onto
-  # another cell than the last hint's cancels the pause it starts.
+  # Onto the cell, then one pixel on, as a hand moves. Before the pause is over no hint
+  # shows; on a busy machine the look may come too late to tell, and is not counted.
+  local start_ms=$(($(date +%s%N) / 1000000))
   pointer "$(cell_x "$col")" "$(cell_y "$row")"
   pointer $(($(cell_x "$col") + 1)) "$(cell_y "$row")"
   sleep 0.25
   found=$(hint_windows)
-  [[ -z $found ]] || fail "$3: expected no hint window 0.25 s after the pointer came onto $(dmy "$target") (the pause is 500 ms), saw $(quoted "$(xdotool getwindowname "${found%%$'\n'*}")")"
+  if (($(date +%s%N) / 1000000 - start_ms < 450)); then
+    [[ -z $found ]] || fail "$3: expected no hint window 0.25 s after the pointer came onto $(dmy "$target") (the pause is 500 ms), saw $(quoted "$(xdotool getwindowname "${found%%$'\n'*}")")"
+  fi
   for _ in {1..30}; do
     found=$(hint_windows)
     [[ -z $found ]] || break
@@ -373,15 +367,15 @@ pointer "$rest_x" "$rest_y"
 # ---- "Ok" (75 x 25 at 165, 128 of the form) closes the window and ends the program ----
 pointer 200 140 click 1
 for _ in {1..100}; do
-  kill -0 "$demo_pid" 2>/dev/null || break
+  kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1
 done
-if kill -0 "$demo_pid" 2>/dev/null; then
+if kill -0 "$program_pid" 2>/dev/null; then
   fail "expected the program to end after Ok, it still runs after 10 s"
 fi
 status=0
-wait "$demo_pid" || status=$?
-demo_pid=
+wait "$program_pid" || status=$?
+program_pid=
 cat "$work/demo.log"
 ((status == 0)) || fail "expected exit status 0 after Ok, saw $status"
 ok "closed with Ok"

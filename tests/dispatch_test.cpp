@@ -1,7 +1,7 @@
 // The dispatcher under real Qt input: who takes the focus on a click, Tab and
-// SetFocus, the double-click flag, one mouse event for one control, nothing for
-// the controls of a form being destroyed, forms freed by their own handlers, and
-// failures of any type stopped at the dispatch boundary.
+// SetFocus, arrows wanted or not, the double-click flag, one mouse event for one control, nothing
+// for the controls of a form being destroyed, forms freed by their own handlers, and failures of
+// any type stopped at the dispatch boundary.
 #include "layer_fixture.h"
 
 #include "ExtCtrls.h"
@@ -103,6 +103,45 @@ TEST_F(Dispatch, WhoTakesTheFocusOnAClick) {
     QTest::mouseClick(form->Handle(), c.button, {}, QPoint(250, 150));
     EXPECT_EQ(clicked->Focused(), before);
   }
+}
+
+// Records the key-down messages it gets; wants the arrow keys when told to.
+class TKeyProbe : public TCustomControl {
+public:
+  TKeyProbe(TComponent* owner) : TCustomControl(owner) { SetTabStop(true); }
+  bool wantsArrows = false;
+  std::vector<Word> keys;
+  void CMWantSpecialKey(TWMKey& message) override {
+    if (wantsArrows && message.CharCode >= VK_LEFT && message.CharCode <= VK_DOWN)
+      message.Result = 1;
+  }
+  void WMKeyDown(TWMKey& message) override { keys.push_back(message.CharCode); }
+};
+
+TEST_F(Dispatch, ArrowsReachAControlOnlyWhenItWantsThem) {
+  // A control that does not want the arrows leaves them to the form, which moves the
+  // focus as Tab and Shift+Tab do; one that wants them gets them as key-down messages.
+  NewForm();
+  auto* first = Add<TKeyProbe>(10, 10, 40, 40);
+  auto* second = Add<TKeyProbe>(60, 10, 40, 40);
+  second->wantsArrows = true;
+  auto* last = Add<TEdit>(110, 10, 80, 21);
+  ShowForm();
+  first->SetFocus();
+  QTest::keyClick(first->Handle(), Qt::Key_Down);
+  EXPECT_TRUE(second->Focused());
+  EXPECT_TRUE(first->keys.empty());
+  for (const int key : {Qt::Key_Down, Qt::Key_Left, Qt::Key_PageDown})
+    QTest::keyClick(second->Handle(), Qt::Key(key));
+  EXPECT_EQ(second->keys, (std::vector<Word>{VK_DOWN, VK_LEFT, VK_NEXT}));
+  EXPECT_TRUE(second->Focused());
+  second->wantsArrows = false;
+  QTest::keyClick(second->Handle(), Qt::Key_Right);
+  EXPECT_TRUE(last->Focused());
+  second->SetFocus();
+  QTest::keyClick(second->Handle(), Qt::Key_Up);
+  EXPECT_TRUE(first->Focused());
+  EXPECT_EQ(second->keys.size(), 3u);
 }
 
 TEST_F(Dispatch, SetFocusReachesAnyControlTabOnlyTabStops) {
@@ -367,7 +406,7 @@ TEST_F(Dispatch, AFailureOfAnyTypeStopsAtTheDispatchBoundary) {
       else if (h == "WMKeyDown" || h == "DoEnter") {
         control->SetFocus(); // the focus change is an event of its own
         if (h == "WMKeyDown")
-          QTest::keyClick(control->Handle(), Qt::Key_Down);
+          QTest::keyClick(control->Handle(), Qt::Key_PageDown);
       } else if (h == "Paint")
         control->Invalidate();
       else {

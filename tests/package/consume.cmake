@@ -1,6 +1,7 @@
 # cmake -P consume.cmake: installs the build in BUILD_DIR into WORK_DIR/prefix,
-# builds the usage example against it with find_package(Dayvane) and runs it on
-# the offscreen platform with its check (consumer/check.cpp). Fails with a
+# builds the usage examples against it with find_package(Dayvane) and runs them on
+# the offscreen platform with their checks (consumer/check.cpp, consumer/qtcheck.cpp),
+# and the program made from a Designer form (uiform/). Fails with a
 # message naming the step that went wrong.
 cmake_minimum_required(VERSION 3.25)
 
@@ -46,15 +47,34 @@ endif()
 if(NOT output MATCHES "picked [0-9]+/[0-9]+/[0-9]+")
   message(FATAL_ERROR "package: the example's day-select handler printed no date")
 endif()
-# The README shows the example as it is here, word for word.
+
+run("running the Qt example" ${build}/qtexample/qtpickaday)
+if(NOT output MATCHES "qtcheck: ok")
+  message(FATAL_ERROR "package: the Qt example's check did not pass")
+endif()
+
+run("running the program made from a Designer form" ${build}/uiform/uiform)
+if(NOT output MATCHES "uiform: ok")
+  message(FATAL_ERROR "package: the Designer form's program did not pass")
+endif()
+
+# The Designer plugin is installed where Designer looks, when it was built.
+if(DESIGNER)
+  file(GLOB_RECURSE plugin ${prefix}/*/qt6/plugins/designer/libdayvanedesigner.so)
+  if(NOT plugin)
+    message(FATAL_ERROR "package: the Designer plugin is not installed under ${prefix}")
+  endif()
+endif()
+
+# The README shows both examples as they are here, word for word.
 file(READ ${README} readme)
-foreach(name CMakeLists.txt main.cpp)
-  file(READ ${here}/example/${name} text)
+foreach(file example/CMakeLists.txt example/main.cpp qtexample/CMakeLists.txt qtexample/main.cpp)
+  file(READ ${here}/${file} text)
   string(FIND "${readme}" "${text}" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "package: README.md does not show tests/package/example/${name} as it is; "
+    message(FATAL_ERROR "package: README.md does not show tests/package/${file} as it is; "
                         "copy the file into the README's usage example")
   endif()
 endforeach()
 
-message("package: the installed package builds and runs the usage example")
+message("package: the installed package builds and runs the usage examples and the Designer form")

@@ -2,6 +2,8 @@
 // (day numbers, and the teal selection box on today), then a click one week away
 // from the box, which must move the box there and reach the program's handler.
 // Prints "check: ok" and ends the message loop, or prints what failed and exits 1.
+#include "pixels.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -26,22 +28,8 @@ QWidget* ShownWindow() {
   return nullptr;
 }
 
-// The bounding box of the selection colour, teal (#008080).
 QRect SelectionBox(const QImage& image) {
-  QRect box;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if ((image.pixel(x, y) & 0xFFFFFF) == 0x008080)
-        box |= QRect(x, y, 1, 1);
-  return box;
-}
-
-int DarkPixels(const QImage& image) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      n += qGray(image.pixel(x, y)) < 80;
-  return n;
+  return ColourBox(image, qRgb(0, 0x80, 0x80));
 }
 
 void Click(QWidget* window, QPoint at) {

@@ -1,0 +1,109 @@
+// Where things are: the day grid, the header's arrows and caption, and the month
+// view's cells. Painting, invalidation, the mouse, the hints and the screen reader all
+// ask here; each rectangle is worked out in one place and its hit test inverts it.
+#include "Dayvane.h"
+
+#include <algorithm>
+
+using namespace vcl;
+
+namespace {
+
+// Half-open: the right and bottom edges are outside.
+bool Contains(const TRect& r, Integer x, Integer y) {
+  return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+}
+
+} // namespace
+
+// ---- The day grid, over the metrics that painting measures ----
+
+TPoint TDayvane::CellPoint(int col, int row) const {
+  return {col * FCellWidth + FGridLeft, row * FCellHeight + FGridTop};
+}
+
+TRect TDayvane::CellRect(int col, int row) const {
+  const Integer left = (col - 1) * FCellWidth + FGridLeft;
+  const Integer top = row * FCellHeight + FGridTop - 2;
+  return {left, top, left + FCellWidth + 2, top + FCellHeight};
+}
+
+// The day cell under a point (grid x, client y), counted from 0 for the first week
+// row and not clamped: right of the grid the column is 7 or more, below it the row
+// 6 or more; left of it the column is 0 and then negative, as the divisions truncate
+// toward zero. False while no paint has measured the cells.
+bool TDayvane::CellAt(Integer gridX, Integer y, int& col, int& row) const {
+  if (FCellWidth == 0 || FCellHeight == 0)
+    return false;
+  col = gridX / FCellWidth;
+  row = (y - FGridTop - FCellHeight) / FCellHeight;
+  return true;
+}
+
+// ---- The header ----
+
+// A triangle 5 pixels wide and 10 high with its tip outward, 5 pixels in from the
+// control's right edge or from the grid's left edge. The zone that takes presses and
+// hovering reaches from the row under the top edge to the caption's baseline; on the
+// left it starts a pixel right of the tip, on the right it reaches the edge.
+TDayvane::THeaderArrow TDayvane::Arrow(int side) const {
+  if (side < 0) {
+    const Integer off = FDayMode ? FGridLeft : 0;
+    return {{off + 6, 1, off + 15, 15}, {{off + 10, 1}, {off + 5, 6}, {off + 10, 11}}};
+  }
+  const Integer w = Width();
+  return {{w - 14, 1, w, 15}, {{w - 10, 1}, {w - 10, 11}, {w - 5, 6}}};
+}
+
+// The caption's text as last drawn, both ends taken, from the row under the top
+// edge to its baseline; empty before the first paint.
+TRect TDayvane::CaptionZone() const {
+  if (FCaptionRight <= FCaptionLeft)
+    return {};
+  const Integer off = FDayMode ? FGridLeft : 0;
+  return {off + FCaptionLeft, 1, off + FCaptionRight + 1, 15};
+}
+
+bool TDayvane::InArrowZone(int side, Integer x, Integer y) const {
+  return Contains(Arrow(side).Zone, x, y);
+}
+
+// Only while the caption switches views.
+bool TDayvane::InCaptionZone(Integer x, Integer y) const {
+  return FMonthSelect && Contains(CaptionZone(), x, y);
+}
+
+// ---- The month view: 3 rows of 4 months under the title ----
+
+Integer TDayvane::MonthCellWidth() const {
+  return Width() / 4;
+}
+
+Integer TDayvane::MonthCellHeight() const {
+  return (Height() - FGridTop) / 4;
+}
+
+// Month k's cell; its name is drawn 5 pixels in from the top-left corner.
+TRect TDayvane::MonthRect(int month) const {
+  const Integer w = MonthCellWidth(), h = MonthCellHeight();
+  const int col = (month - 1) % 4, row = (month - 1) / 4 + 1;
+  const Integer left = col * w, top = row * h + FGridTop - 10;
+  return {left, top, left + w, top + h};
+}
+
+// The month a press at a client point picks, 0 for none: the name at or above the
+// point, the rows reaching down without end. A point right of the fourth column
+// (the width not divisible by 4) counts as the first column of the next row, and
+// below the third row as the third row.
+int TDayvane::MonthAt(Integer x, Integer y) const {
+  const Integer w = MonthCellWidth(), h = MonthCellHeight();
+  if (w <= 0 || h <= 0)
+    return 0;
+  const int column = x / w + 1;
+  const int band = std::max(0, (y - MonthRect(1).Top) / h);
+  int month = column + 4 * band;
+  if (month > 12)
+    month -= 4;
+  // Right of the last name in the bottom band, or below it in a low control.
+  return month >= 1 && month <= 12 ? month : 0;
+}

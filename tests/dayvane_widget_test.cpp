@@ -1,0 +1,415 @@
+// The calendar as a Qt widget (DayvaneWidget) in a plain Qt window with a layout:
+// its size and the layout's, its picture against the control's own, real clicks and
+// keys through the window and the signals they emit, property writes, the program's
+// date functions, and its destruction in every order.
+#include "dayvane_support.h"
+
+#include "DayvaneWidget.h"
+#include "Forms.h"
+#include "WinShim.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vcl;
+
+namespace dayvane_widget_test {
+
+QString Text(QDate date) {
+  return date.toString(Qt::ISODate);
+}
+
+// The widget's signals as text, in the order they came.
+struct TSignalLog {
+  std::vector<std::string> lines;
+  void Listen(DayvaneWidget* w) {
+    QObject::connect(w, &DayvaneWidget::daySelected,
+                     [this](QDate d) { Add("daySelected " + Text(d)); });
+    QObject::connect(w, &DayvaneWidget::selectedDateChanged, [this](QDate a, QDate b) {
+      Add("selectedDateChanged " + Text(a) + " " + Text(b));
+    });
+    QObject::connect(w, &DayvaneWidget::shownMonthChanged, [this](QDate a, QDate b) {
+      Add("shownMonthChanged " + Text(a) + " " + Text(b));
+    });
+    QObject::connect(w, &DayvaneWidget::monthViewToggled, [this](bool m) {
+      Add(m ? "monthViewToggled true" : "monthViewToggled false");
+    });
+  }
+  void Add(const QString& line) { lines.push_back(line.toStdString()); }
+};
+using Lines = std::vector<std::string>;
+
+QFont Arial(int pixels) {
+  QFont font("Arial");
+  font.setPixelSize(pixels);
+  return font;
+}
+
+// A Qt window as a Qt program makes one: a label, the calendar, a label, in a
+// QVBoxLayout, Arial 11 px; shown and active. "Now" is 11 February 1999.
+class WidgetTest : public DayvaneTest {
+public: // the tables' rows act on the fixture
+  void SetUp() override {
+    DayvaneTest::SetUp();
+    window = std::make_unique<QWidget>();
+    window->setFont(Arial(11));
+    auto* layout = new QVBoxLayout(window.get());
+    layout->addWidget(new QLabel("Above"));
+    calendar = new DayvaneWidget;
+    layout->addWidget(calendar);
+    layout->addWidget(new QLabel("Below"));
+    log.Listen(calendar);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::setActiveWindow(window.get());
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    window.reset();
+    Application()->CancelHint();
+    Application()->SetHintPause(500);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DayvaneTest::TearDown();
+  }
+  // The control inside the widget, for the grid's geometry.
+  TDayvane& Control() const {
+    return *dynamic_cast<TDayvane*>(TCustomControl::FromHandle(calendar->focusProxy()));
+  }
+  // The middle of the day's cell, in the window's coordinates.
+  QPoint CellCenter(QDate date) const {
+    TDayvaneAccess access{Control()};
+    const dayvane::TGridCell cell = access.DateToCell(D(date.year(), date.month(), date.day()));
+    const TRect r = access.CellRect(cell.Col, cell.Row);
+    return calendar->mapTo(window.get(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  }
+  // Mouse and keys as the platform delivers them: to the window, which finds the widget.
+  void Click(QPoint at) { QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at); }
+  void Key(Qt::Key key) { QTest::keyClick(window->windowHandle(), key); }
+  QImage Picture() const { return calendar->grab().toImage(); }
+
+  std::unique_ptr<QWidget> window;
+  DayvaneWidget* calendar = nullptr;
+  TSignalLog log;
+};
+
+int CountColour(const QImage& image, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+  return n;
+}
+
+TEST_F(WidgetTest, TheLayoutGivesItTheSizeTheControlGivesItselfFromItsFont) {
+  // The same calendar as a control of the layer, in the same font.
+  TDayvane reference(nullptr);
+  TFont font;
+  font.SetName("Arial");
+  font.SetHeight(-11);
+  reference.SetFont(&font);
+  const QSize own(reference.Width(), reference.Height());
+
+  EXPECT_EQ(calendar->sizeHint(), own);
+  EXPECT_EQ(calendar->minimumSizeHint(), own);
+  EXPECT_EQ(calendar->size(), own);
+  EXPECT_EQ(calendar->focusProxy()->geometry(), QRect(QPoint(0, 0), own));
+  EXPECT_EQ(calendar->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+  EXPECT_EQ(calendar->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+  // Stretching the window leaves it at its size.
+  window->resize(window->width() + 200, window->height() + 200);
+  QApplication::processEvents();
+  EXPECT_EQ(calendar->size(), own);
+}
+
+TEST_F(WidgetTest, ItsPictureIsTheControlsPixelForPixel) {
+  // The layer's own calendar on a form, Arial 11 px, 11 February 1999 selected.
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 320, 260);
+  auto* reference = new TDayvane(&form);
+  reference->SetParent(&form);
+  TFont font;
+  font.SetName("Arial");
+  font.SetHeight(-11);
+  reference->SetFont(&font);
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Handle()));
+  reference->Repaint();
+
+  calendar->update();
+  const QImage picture = Picture().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(picture, reference->Image().convertToFormat(QImage::Format_RGB32));
+  // The window shows the selection box (teal) and the digits.
+  const QImage shot = window->grab().toImage();
+  EXPECT_GT(CountColour(shot, qRgb(0, 0x80, 0x80)), 100);
+  EXPECT_GT(CountColour(shot, qRgb(0, 0, 0)), 150);
+}
+
+TEST_F(WidgetTest, AFontChangeResizesItInTheLayout) {
+  struct Row {
+    const char* how;
+    std::function<void(DayvaneWidget*)> change;
+  };
+  const Row rows[] = {
+      {"setFont", [](DayvaneWidget* w) { w->setFont(Arial(16)); }},
+      {"the window's font", [this](DayvaneWidget*) { window->setFont(Arial(16)); }},
+      {"a style sheet", [](DayvaneWidget* w) { w->setStyleSheet("font: 16px \"Arial\";"); }},
+  };
+  const QSize before = calendar->size();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.how);
+    window->setFont(Arial(11));
+    calendar->setFont(QFont());
+    calendar->setStyleSheet({});
+    QApplication::processEvents();
+    ASSERT_EQ(calendar->size(), before);
+
+    row.change(calendar);
+    QApplication::processEvents(); // the layout's request
+    const QSize after = calendar->sizeHint();
+    EXPECT_GT(after.width(), before.width());
+    EXPECT_GT(after.height(), before.height());
+    EXPECT_EQ(calendar->size(), after);
+    EXPECT_EQ(calendar->focusProxy()->size(), after);
+    // The label below moved down with it.
+    EXPECT_GE(window->layout()->itemAt(2)->geometry().top(), calendar->geometry().bottom());
+  }
+}
+
+TEST_F(WidgetTest, AClickAndKeysEmitOneSignalPerEventWithTheControlsDates) {
+  Click(CellCenter(QDate(1999, 2, 17)));
+  EXPECT_TRUE(calendar->focusProxy()->hasFocus());
+  Key(Qt::Key_Right);
+  Key(Qt::Key_PageDown);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(log.lines, (Lines{"daySelected 1999-02-17", "selectedDateChanged 1999-02-17 1999-02-18",
+                              "selectedDateChanged 1999-02-18 1999-03-18",
+                              "shownMonthChanged 1999-02-18 1999-03-18",
+                              "selectedDateChanged 1999-03-18 1999-03-11"}));
+  EXPECT_EQ(calendar->selectedDate(), QDate(1999, 3, 11));
+
+  // The caption (between the arrows) opens the month view and closes it again.
+  log.lines.clear();
+  const QPoint caption = calendar->mapTo(window.get(), QPoint(calendar->width() / 2, 8));
+  Click(caption);
+  EXPECT_TRUE(calendar->isMonthViewVisible());
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, caption);
+  EXPECT_FALSE(calendar->isMonthViewVisible());
+  EXPECT_EQ(log.lines, (Lines{"monthViewToggled true", "monthViewToggled false"}));
+}
+
+TEST_F(WidgetTest, PropertyWritesRepaintAndBadValuesAreIgnoredQuietly) {
+  calendar->setProperty("selectedDate", QDate(2000, 2, 29));
+  EXPECT_EQ(calendar->selectedDate(), QDate(2000, 2, 29));
+  EXPECT_EQ(TDayvaneAccess{Control()}.Caption(), "Feb 2000");
+  const QImage before = Picture();
+  calendar->setSelectionColor(QColor(0, 0, 255));
+  const QImage blue = Picture();
+  EXPECT_EQ(CountColour(blue, qRgb(0, 0x80, 0x80)), 0);
+  EXPECT_EQ(CountColour(blue, qRgb(0, 0, 255)), CountColour(before, qRgb(0, 0x80, 0x80)));
+  EXPECT_EQ(calendar->selectionColor(), QColor(0, 0, 255));
+
+  // Each refused write leaves every property as it was, with no box and no signal.
+  struct Row {
+    const char* what;
+    const char* property;
+    QVariant value;
+  };
+  const Row rows[] = {
+      {"no date", "selectedDate", QDate()},
+      {"year 0 (there is none)", "selectedDate", QDate(0, 1, 1)},
+      {"before year 1", "selectedDate", QDate(-1, 12, 31)},
+      {"after year 9999", "selectedDate", QDate(10000, 1, 1)},
+      {"no colour", "textColor", QColor()},
+      {"six day names", "dayNames", QStringList{"a", "b", "c", "d", "e", "f"}},
+      {"thirteen month names", "monthNames", QStringList(13, "x")},
+      {"year start day 32", "yearStartDay", 32},
+      {"year start month 0", "yearStartMonth", 0},
+  };
+  const QImage picture = Picture();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const QVariant was = calendar->property(row.property);
+    calendar->setProperty(row.property, row.value);
+    EXPECT_EQ(calendar->property(row.property), was);
+    EXPECT_EQ(Picture(), picture);
+  }
+  EXPECT_EQ(Messages, std::vector<std::string>{});
+  EXPECT_EQ(log.lines, Lines{});
+}
+
+TEST_F(WidgetTest, PropertiesReadBackInQtsTypes) {
+  calendar->setFirstDayOfWeek(Qt::Monday);
+  calendar->setWeekNumbersVisible(true);
+  calendar->setDayNames({"Maandag", "di", "wo", "do", "vr", "za", "zo"});
+  calendar->setMonthNames(
+      {"jan", "feb", "mrt", "apr", "mei", "jun", "jul", "aug", "sep", "okt", "nov", "dec"});
+  calendar->setYearStartDay(4);
+  calendar->setYearStartMonth(1);
+  calendar->setMonthSelectionEnabled(false);
+  calendar->setDateHintsEnabled(true);
+  calendar->setWeekendColor(QColor(0x12, 0x34, 0x56));
+  EXPECT_EQ(Control().StartDay(), 1);
+  EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Monday);
+  EXPECT_TRUE(calendar->isWeekNumbersVisible());
+  // The control keeps 2 characters of a day's name and 3 of a month's.
+  EXPECT_EQ(calendar->dayNames(), (QStringList{"Ma", "di", "wo", "do", "vr", "za", "zo"}));
+  EXPECT_EQ(calendar->monthNames().at(2), "mrt");
+  EXPECT_EQ(TDayvaneAccess{Control()}.Caption(), "feb 1999"); // the caption uses them at once
+  EXPECT_EQ(calendar->yearStartDay(), 4);
+  EXPECT_FALSE(calendar->isMonthSelectionEnabled());
+  EXPECT_TRUE(calendar->isDateHintsEnabled());
+  EXPECT_EQ(calendar->weekendColor(), QColor(0x12, 0x34, 0x56));
+  EXPECT_EQ(Control().WeekendColor(), TColor(0x563412));
+  // Week numbers make it wider, and the layout hears of it.
+  QApplication::processEvents();
+  EXPECT_EQ(calendar->size(), calendar->sizeHint());
+  EXPECT_EQ(calendar->width(), Control().Width());
+}
+
+TEST_F(WidgetTest, TheProgramsDateFunctionsAreAskedWhereTheControlAsksItsOwner) {
+  std::vector<QDate> boldAsked, tipAsked;
+  calendar->setBoldDateFunction([&](QDate date) {
+    boldAsked.push_back(date);
+    return date.day() == 15;
+  });
+  calendar->setDateToolTipFunction([&](QDate date) {
+    tipAsked.push_back(date);
+    return date.day() == 15 ? QString("Pay date") : QString();
+  });
+  calendar->setDateHintsEnabled(true);
+  Application()->SetHintPause(10);
+
+  // A paint asks about each of the 42 days shown, from 31 January on (weeks from Sunday).
+  boldAsked.clear();
+  Control().Repaint();
+  ASSERT_EQ(boldAsked.size(), 42u);
+  EXPECT_EQ(boldAsked.front(), QDate(1999, 1, 31));
+  EXPECT_EQ(boldAsked.back(), QDate(1999, 3, 13));
+
+  // A move over the 15th asks for its tooltip, which shows after the pause.
+  QTest::mouseMove(window->windowHandle(), CellCenter(QDate(1999, 2, 15)));
+  EXPECT_EQ(tipAsked, std::vector<QDate>{QDate(1999, 2, 15)});
+  EXPECT_TRUE(QTest::qWaitFor([] { return Application()->ShownHint() == "Pay date"; }, 2000));
+  // Its corner at the day's right edge, one row up, wherever the widget is on the screen.
+  TDayvaneAccess access{Control()};
+  const TPoint corner = access.CellPoint(access.HintCol() + 1, access.HintRow());
+  EXPECT_EQ(Application()->HintWindow()->geometry().topLeft(),
+            calendar->mapToGlobal(QPoint(corner.X - access.GridLeft(), corner.Y)));
+  EXPECT_NE(calendar->mapToGlobal(QPoint(0, 0)), QPoint(0, 0));
+}
+
+TEST_F(WidgetTest, FocusComesBySetFocusAndByTabWhenThePolicySaysSo) {
+  auto* edit = new QLineEdit;
+  window->layout()->addWidget(edit);
+  QWidget* control = calendar->focusProxy();
+  edit->setFocus();
+  Key(Qt::Key_Tab); // by default the calendar is not on the Tab chain, as in the demo
+  EXPECT_FALSE(control->hasFocus());
+  calendar->setFocus();
+  EXPECT_TRUE(control->hasFocus());
+  EXPECT_TRUE(calendar->hasFocus());
+  edit->setFocus();
+  calendar->setFocusPolicy(Qt::StrongFocus);
+  QTest::keyClick(window->windowHandle(), Qt::Key_Backtab);
+  EXPECT_TRUE(control->hasFocus());
+  Key(Qt::Key_Left); // and the keys reach it
+  EXPECT_EQ(log.lines, Lines{"selectedDateChanged 1999-02-11 1999-02-10"});
+}
+
+TEST_F(WidgetTest, AScreenReaderFindsTheCalendarsTableInTheWidget) {
+  QAccessibleInterface* host = QAccessible::queryAccessibleInterface(calendar);
+  ASSERT_NE(host, nullptr);
+  ASSERT_EQ(host->childCount(), 1);
+  QAccessibleInterface* table = host->child(0);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->object(), calendar->focusProxy());
+  EXPECT_EQ(table->role(), QAccessible::Table);
+  EXPECT_EQ(table->text(QAccessible::Name), "Feb 1999");
+  EXPECT_EQ(table->parent(), host);
+}
+
+// ---- Destruction in every order ----
+
+TEST_F(WidgetTest, DeletedByItsParentWithAHintShowing) {
+  calendar->setDateToolTipFunction([](QDate) { return QString("Hint"); });
+  calendar->setDateHintsEnabled(true);
+  Application()->SetHintPause(10);
+  QTest::mouseMove(window->windowHandle(), CellCenter(QDate(1999, 2, 10)));
+  ASSERT_TRUE(QTest::qWaitFor([] { return Application()->ShownHint() == "Hint"; }, 2000));
+  QPointer<DayvaneWidget> gone = calendar;
+  window.reset();
+  EXPECT_TRUE(gone.isNull());
+  EXPECT_EQ(Application()->ShownHint(), "");
+}
+
+TEST_F(WidgetTest, DeletedDirectlyTheWindowStaysAndTheOtherCalendarKeepsItsHints) {
+  // Two calendars: the first made is deleted first, and the second still shows hints.
+  auto* second = new DayvaneWidget;
+  window->layout()->addWidget(second);
+  second->setDateToolTipFunction([](QDate) { return QString("Second"); });
+  second->setDateHintsEnabled(true);
+  QApplication::processEvents();
+  delete calendar;
+  calendar = second;
+  Application()->SetHintPause(10);
+  QTest::mouseMove(window->windowHandle(), CellCenter(QDate(1999, 2, 10)));
+  EXPECT_TRUE(QTest::qWaitFor([] { return Application()->ShownHint() == "Second"; }, 2000));
+  EXPECT_EQ(window->layout()->count(), 3); // label, label, second
+}
+
+TEST_F(WidgetTest, DeletedByItsOwnSignalsSlot) {
+  struct Row {
+    const char* what;
+    std::function<void(WidgetTest&)> act;
+  };
+  const Row rows[] = {
+      {"daySelected, from a click",
+       [](WidgetTest& t) {
+         QObject::connect(t.calendar, &DayvaneWidget::daySelected,
+                          [&t] { delete std::exchange(t.calendar, nullptr); });
+         t.Click(t.CellCenter(QDate(1999, 2, 17)));
+       }},
+      {"selectedDateChanged, from a key",
+       [](WidgetTest& t) {
+         t.Click(t.CellCenter(QDate(1999, 2, 17)));
+         QObject::connect(t.calendar, &DayvaneWidget::selectedDateChanged,
+                          [&t] { delete std::exchange(t.calendar, nullptr); });
+         t.Key(Qt::Key_PageDown);
+       }},
+      {"deleteLater from daySelected",
+       [](WidgetTest& t) {
+         QObject::connect(t.calendar, &DayvaneWidget::daySelected, t.calendar,
+                          &QObject::deleteLater);
+         t.Click(t.CellCenter(QDate(1999, 2, 17)));
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         t.calendar = nullptr;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (!calendar) {
+      calendar = new DayvaneWidget;
+      window->layout()->addWidget(calendar);
+      QApplication::processEvents();
+    }
+    QPointer<DayvaneWidget> watched = calendar;
+    row.act(*this);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    // The window goes on taking input.
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+  }
+}
+
+} // namespace dayvane_widget_test

@@ -1,0 +1,135 @@
+// Checks the Qt example from inside the program, once its window shows: the calendar
+// at its own size in the layout, a selection box and digits in the window's picture,
+// a real click and a real key with the signals they emit, a property write that
+// repaints, a font change that resizes it in the layout, and the program's own name.
+// Prints "qtcheck: ok" and ends the message loop, or prints what failed and exits 1.
+#include "pixels.h"
+
+#include <DayvaneWidget.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+  std::printf("qtcheck: FAILED: %s\n", what);
+  std::fflush(stdout);
+  std::_Exit(1);
+}
+
+void Expect(bool ok, const char* what) {
+  if (!ok)
+    Fail(what);
+}
+
+QMainWindow* ShownWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* main = qobject_cast<QMainWindow*>(w); main && main->isVisible())
+      return main;
+  return nullptr;
+}
+
+void Check(QMainWindow* window, DayvaneWidget* calendar) {
+  Expect(QCoreApplication::applicationName() == "qtpickaday", "the application is not named "
+                                                              "after the program");
+  // Its own size, not what a layout would make of an unknown widget.
+  const QSize own = calendar->sizeHint();
+  Expect(own.width() > 100 && own.height() > 100, "the size hint is not a calendar's");
+  Expect(calendar->size() == own, "the layout did not give the calendar its size");
+  Expect(calendar->focusProxy()->geometry() == QRect(QPoint(0, 0), own),
+         "the control's window does not fill the widget");
+
+  const QRgb teal = qRgb(0, 0x80, 0x80);
+  const QImage shot = window->grab().toImage();
+  const QRect box = ColourBox(shot, teal);
+  Expect(box.height() >= 8, "no teal selection box in the window's picture");
+  Expect(DarkPixels(calendar->grab().toImage()) > 150, "too few dark pixels for the digits");
+
+  // A real click one week away from the box (up from the third week row on), and keys.
+  QStringList got;
+  QObject::connect(calendar, &DayvaneWidget::daySelected,
+                   [&got](QDate d) { got << "daySelected " + d.toString(Qt::ISODate); });
+  QObject::connect(calendar, &DayvaneWidget::selectedDateChanged, [&got](QDate a, QDate b) {
+    got << "selectedDateChanged " + a.toString(Qt::ISODate) + " " + b.toString(Qt::ISODate);
+  });
+  const QDate today = calendar->selectedDate();
+  Expect(today == QDate::currentDate(), "today is not selected at the start");
+  const QPoint inCalendar = calendar->mapFrom(window, box.center());
+  const int step = inCalendar.y() > calendar->height() / 2 ? -1 : 1;
+  const QPoint target = box.center() + QPoint(0, step * (box.height() + 4));
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target);
+  const QDate picked = today.addDays(7 * step);
+  QTest::keyClick(window->windowHandle(), Qt::Key_Right);
+  const QStringList expected = {"daySelected " + picked.toString(Qt::ISODate),
+                                "selectedDateChanged " + picked.toString(Qt::ISODate) + " " +
+                                    picked.addDays(1).toString(Qt::ISODate)};
+  if (got != expected) {
+    for (const QString& line : got)
+      std::printf("qtcheck: got %s\n", qPrintable(line));
+    Fail("the click and the key did not emit daySelected and selectedDateChanged with their dates");
+  }
+
+  // A property write repaints at once.
+  calendar->setSelectionColor(QColor(0, 0, 255));
+  const QImage blue = calendar->grab().toImage();
+  Expect(ColourBox(blue, teal).isEmpty() && !ColourBox(blue, qRgb(0, 0, 255)).isEmpty(),
+         "a new selection colour did not show");
+
+  // A larger font makes a larger calendar, and the layout follows.
+  QFont larger = calendar->font();
+  larger.setPointSize(larger.pointSize() + 4);
+  calendar->setFont(larger);
+  const QSize grown = calendar->sizeHint();
+  Expect(grown.width() > own.width() && grown.height() > own.height(),
+         "a larger font did not make it larger");
+  // The layouts of the central widget and the window take a turn of the loop each; the
+  // label under the calendar moves down.
+  auto* label = window->findChild<QLabel*>();
+  (void)QTest::qWaitFor(
+      [&] {
+        return calendar->size() == grown && label->geometry().top() > calendar->geometry().bottom();
+      },
+      2000);
+  if (calendar->size() != grown)
+    std::printf("qtcheck: %dx%d in the layout, %dx%d asked; the window %dx%d\n", calendar->width(),
+                calendar->height(), grown.width(), grown.height(), window->width(),
+                window->height());
+  Expect(calendar->size() == grown, "the calendar does not have its new size");
+  Expect(label->geometry().top() > calendar->geometry().bottom(),
+         "the layout did not make room for the grown calendar");
+
+  std::printf("qtcheck: ok (%dx%d, then %dx%d; %s picked)\n", own.width(), own.height(),
+              grown.width(), grown.height(), qPrintable(picked.toString(Qt::ISODate)));
+  std::fflush(stdout);
+  QCoreApplication::exit(0);
+}
+
+void Wait(int attempt) {
+  QMainWindow* window = ShownWindow();
+  auto* calendar = window ? window->findChild<DayvaneWidget*>() : nullptr;
+  if (!calendar || !QTest::qWaitForWindowExposed(window, 0)) {
+    if (attempt == 100)
+      Fail("no window with a calendar within 5 s");
+    QTimer::singleShot(50, [attempt] { Wait(attempt + 1); });
+    return;
+  }
+  QApplication::setActiveWindow(window);
+  Check(window, calendar);
+}
+
+void Start() {
+  QTimer::singleShot(0, [] { Wait(0); });
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(Start)
