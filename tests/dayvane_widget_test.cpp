@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vcl;
@@ -278,13 +279,17 @@ TEST_F(WidgetTest, PropertiesReadBackInQtsTypes) {
 }
 
 TEST_F(WidgetTest, TheProgramsDateFunctionsAreAskedWhereTheControlAsksItsOwner) {
-  std::vector<QDate> boldAsked, tipAsked;
-  calendar->setBoldDateFunction([&](QDate date) {
-    boldAsked.push_back(date);
+  // Kept by the functions, which the calendar may still call after this body, say when
+  // it repaints as it loses the focus while the window goes.
+  auto asked = std::make_shared<std::pair<std::vector<QDate>, std::vector<QDate>>>();
+  std::vector<QDate>& boldAsked = asked->first;
+  std::vector<QDate>& tipAsked = asked->second;
+  calendar->setBoldDateFunction([asked](QDate date) {
+    asked->first.push_back(date);
     return date.day() == 15;
   });
-  calendar->setDateToolTipFunction([&](QDate date) {
-    tipAsked.push_back(date);
+  calendar->setDateToolTipFunction([asked](QDate date) {
+    asked->second.push_back(date);
     return date.day() == 15 ? QString("Pay date") : QString();
   });
   calendar->setDateHintsEnabled(true);
@@ -314,13 +319,15 @@ TEST_F(WidgetTest, FocusComesBySetFocusAndByTabWhenThePolicySaysSo) {
   window->layout()->addWidget(edit);
   QWidget* control = calendar->focusProxy();
   edit->setFocus();
-  Key(Qt::Key_Tab); // by default the calendar is not on the Tab chain, as in the demo
+  calendar->setFocusPolicy(Qt::NoFocus); // off the Tab chain, as the demo's calendar
+  Key(Qt::Key_Tab);
   EXPECT_FALSE(control->hasFocus());
   calendar->setFocus();
   EXPECT_TRUE(control->hasFocus());
   EXPECT_TRUE(calendar->hasFocus());
   edit->setFocus();
-  calendar->setFocusPolicy(Qt::StrongFocus);
+  calendar->setFocusPolicy(Qt::StrongFocus); // by default: on it, as a QCalendarWidget
+  EXPECT_EQ(DayvaneWidget().focusPolicy(), Qt::StrongFocus);
   QTest::keyClick(window->windowHandle(), Qt::Key_Backtab);
   EXPECT_TRUE(control->hasFocus());
   Key(Qt::Key_Left); // and the keys reach it

@@ -151,7 +151,8 @@ DayvaneWidget::DayvaneWidget(QWidget* parent)
   d->window = c.Handle();
   d->window->setParent(this);
   d->window->show();
-  setFocusProxy(d->window); // setFocus() focuses the calendar; a click focuses it as well
+  setFocusProxy(d->window);        // setFocus() focuses the calendar; a click focuses it as well
+  setFocusPolicy(Qt::StrongFocus); // Tab reaches it, as it reaches a QCalendarWidget
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   resize(d->OwnSize());
 }
