@@ -165,6 +165,9 @@ void TControl::Repaint() {}
 void TControl::MouseDown(TMouseButton, TShiftState, Integer, Integer) {}
 void TControl::MouseUp(TMouseButton, TShiftState, Integer, Integer) {}
 void TControl::MouseMove(TShiftState, Integer, Integer) {}
+bool TControl::DoMouseWheel(TShiftState, int, TPoint) {
+  return false;
+}
 
 void TControl::Click() {
   if (FOnClick)
