@@ -539,6 +539,7 @@ TAccessibleHold::TAccessibleHold(TWinControl* control, const QEvent& event)
   case QEvent::MouseButtonDblClick:
   case QEvent::MouseButtonRelease:
   case QEvent::KeyPress:
+  case QEvent::Wheel:
     FInput = true;
     break;
   case QEvent::FocusIn:

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -429,6 +430,23 @@ TEST_F(AccessibleTest, InputAndWritesTellEachChangeOnce) {
        true,
        [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_Home); },
        {}},
+      {"End, with the option", true,
+       [](AccessibleTest& t) {
+         t.dv->SetOptions({dvoHomeEnd});
+         QTest::keyClick(t.w(), Qt::Key_End);
+         t.dv->SetOptions({});
+       },
+       moved(thu11, "Sunday, 28 February 1999")},
+      {"a notch of the wheel, with the option", true,
+       [](AccessibleTest& t) {
+         t.dv->SetOptions({dvoWheel});
+         const QPoint at(20, 60);
+         QWheelEvent e(at, t.w()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+         QApplication::sendEvent(t.w(), &e);
+         t.dv->SetOptions({});
+       },
+       renewed("Mar 1999", "Thursday, 11 March 1999")},
       {"click on a day", true,
        [](AccessibleTest& t) {
          QTest::mouseClick(t.w(), Qt::LeftButton, {}, t.DayPoint(D(1999, 2, 21)));
