@@ -72,10 +72,10 @@ TAccessibleCell TDayvane::AccessibleCell(int row, int column) {
   if (!FDayMode) {
     const int month = row * 4 + column + 1;
     Word year, m, d;
-    DecodeDate(FDate, year, m, d);
+    DecodeDate(FViewDate, year, m, d); // the year on screen
     cell.Name = FormatDateTime("mmmm yyyy", EncodeDate(year, Word(month), 1));
-    const Integer top = (row + 1) * FCellHeight + FGridTop - 10; // as a press picks it
-    cell.Bounds = {column * FCellWidth, top, (column + 1) * FCellWidth, top + FCellHeight};
+    cell.Bounds = MonthRect(month);
+    cell.Disabled = !MonthInRange(month, year);
     return cell;
   }
   const dayvane::TMonthGrid grid(shownMonth, shownYear, FStartDay);
@@ -85,6 +85,7 @@ TAccessibleCell TDayvane::AccessibleCell(int row, int column) {
   if (!grid.CellDate(column + 1, row + 1, date))
     return cell; // a day before year 1 or after 9999: a number without a date
   cell.Name = FormatDateTime("dddddd", date);
+  cell.Disabled = !InRange(date);
   const TComponentTracker alive(this);
   bool isEvent = false;
   if (FOnGetDateHint)

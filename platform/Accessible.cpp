@@ -358,7 +358,8 @@ QAccessible::State TAccessibleCellItem::state() const {
   // The table's own state holds the focus; the selected cell has it within the table.
   const bool selected = isSelected();
   state.focusable = true;
-  state.selectable = !Asked().Outside;
+  state.selectable = !Asked().Outside && !Asked().Disabled;
+  state.disabled = Asked().Disabled;
   state.selected = selected;
   state.focused = selected && FTable->state().focused;
   return state;

@@ -52,6 +52,8 @@ struct TAccessibleCell {
   // Shown in the table but not part of what it holds (a neighbouring month's day): it
   // cannot be selected where it is.
   bool Outside = false;
+  // Outside the dates a user may select: it cannot be selected at all.
+  bool Disabled = false;
 };
 
 class TAccessibleControl {

@@ -232,7 +232,8 @@ TEST_F(AccessibleTest, SaysTheSelectedDateOrTheMonthAndTheHint) {
 // ---- The table: rows, columns, headers, cells ------------------------------------
 
 // What a cell says: "name | description", with "selected", "outside" (a neighbouring
-// month's day, not selectable) and "focused" after it as they hold.
+// month's day, not selectable), "disabled" (outside the date range) and "focused"
+// after it as they hold.
 std::string CellSays(QAccessibleInterface* cell) {
   if (!cell)
     return "(none)";
@@ -243,6 +244,8 @@ std::string CellSays(QAccessibleInterface* cell) {
     said += " | selected";
   if (cell->role() == QAccessible::Cell && !state.selectable)
     said += " | outside";
+  if (state.disabled)
+    said += " | disabled";
   if (state.focused)
     said += " | focused";
   return said;
@@ -339,6 +342,15 @@ TEST_F(AccessibleTest, TheMonthIsATableOfDaysUnderTheDayNames) {
   EXPECT_TRUE(table->cellAt(0, 0)->tableCellInterface()->columnHeaderCells().isEmpty());
   const QPoint june = w()->mapToGlobal(MonthPoint(2, 2) + QPoint(2, 2));
   EXPECT_EQ(Iface()->childAt(june.x(), june.y()), table->cellAt(1, 1));
+
+  // Outside a date range, months and days are disabled, and none can be selected.
+  dv->SetMaxDate(D(1999, 4, 30));
+  EXPECT_EQ(CellSays(table->cellAt(0, 3)), "April 1999 | ");
+  EXPECT_EQ(CellSays(table->cellAt(2, 3)), "December 1999 |  | outside | disabled");
+  QTest::keyClick(w(), Qt::Key_Space);
+  dv->SetMinDate(D(1999, 2, 5));
+  EXPECT_EQ(CellSays(table->cellAt(0, 1)), "Monday, 1 February 1999 |  | outside | disabled");
+  EXPECT_EQ(CellSays(table->cellAt(0, 5)), "Friday, 5 February 1999 | ");
 }
 
 TEST_F(AccessibleTest, AnotherMonthHasNewCellsThatTakeNoOldId) {
