@@ -33,6 +33,12 @@ std::vector<std::unique_ptr<TDayvane::THintHook>>& TDayvane::HintHooks() {
   return *hooks;
 }
 
+const TTypeInfo& DayvaneOptionTypeInfo() {
+  static const TTypeInfo info{"TDayvaneOptions",
+                              {{"dvoHomeEnd", 0}, {"dvoYearKeys", 1}, {"dvoWheel", 2}}};
+  return info;
+}
+
 const TClassInfo& TDayvane::StaticClass() {
   using D = TDayvane;
   static const TClassInfo info =
@@ -68,6 +74,13 @@ const TClassInfo& TDayvane::StaticClass() {
           .StoredIf([](D& d) { return !d.ParentShowHint(); })
           .Bool("ParentShowHint", &D::ParentShowHint, &D::SetParentShowHint, true)
           .Bool("EventHints", &D::EventHints, &D::SetEventHints)
+          // The range as serial dates, the way the stored form carries a date.
+          .Float("MinDate", "TDate", &D::MinDate, &D::SetMinDate, FirstDate)
+          .Float("MaxDate", "TDate", &D::MaxDate, &D::SetMaxDate, LastDate)
+          .Int<TColor>("DisabledColor", "TColor", &D::DisabledColor, &D::SetDisabledColor,
+                       clGrayText, &ColorTypeInfo())
+          .Set("Options", DayvaneOptionTypeInfo(), &D::Options, &D::SetOptions)
+          .StoredIf([](D& d) { return d.Options() != TDayvaneOptions{}; })
           .Event("OnDaySelect", "TNotifyEvent", &D::OnDaySelect, &D::SetOnDaySelect)
           .Event("OnMonthSelect", "TNotifyEvent", &D::OnMonthSelect, &D::SetOnMonthSelect)
           .Event("OnGetDateHint", "TGetDateEvent", &D::OnGetDateHint, &D::SetOnGetDateHint)
@@ -146,8 +159,13 @@ void TDayvane::CreateParams(TCreateParams& params) {
 
 void TDayvane::Loaded() {
   TCustomPanel::Loaded();
-  FDate = EncodeDate(FStreamYear, FStreamMonth, FStreamDay);
+  FDate = IntoRange(EncodeDate(FStreamYear, FStreamMonth, FStreamDay));
   FViewDate = FDate;
+  if (FMinDate != FirstDate || FMaxDate != LastDate) { // a stored range may have moved it
+    Word y, m, d;
+    DecodeDate(FDate, y, m, d);
+    UpdateCaption(m, y);
+  }
 }
 
 // ---- Property writes -----------------------------------------------------
@@ -170,6 +188,19 @@ void TDayvane::SetInversColor(TColor value) {
 void TDayvane::SetWeekendColor(TColor value) {
   FWeekendColor = value;
   Repaint();
+}
+
+void TDayvane::SetDisabledColor(TColor value) {
+  FDisabledColor = value;
+  Repaint();
+}
+
+void TDayvane::SetMinDate(TDateTime value) {
+  SetRange(value, FMaxDate);
+}
+
+void TDayvane::SetMaxDate(TDateTime value) {
+  SetRange(FMinDate, value);
 }
 
 // An empty reference is ignored: the control keeps its own objects either way.
@@ -271,7 +302,7 @@ void TDayvane::SetYear(Word value) {
 
 bool TDayvane::SelectDate(Word day, Word month, Word year) {
   TDateTime date;
-  if (!TryEncodeDate(year, month, day, date))
+  if (!TryEncodeDate(year, month, day, date) || !InRange(date))
     return false;
   FStreamDay = day;
   FStreamMonth = month;
@@ -283,7 +314,9 @@ bool TDayvane::SelectDate(Word day, Word month, Word year) {
 
 void TDayvane::WriteDatePart(Word day, Word month, Word year, Word& streamField, Word value) {
   TDateTime date;
-  if (!TryEncodeDate(year, month, day, date)) {
+  // While loading, the range may not be read yet: Loaded puts the date into it.
+  if (!TryEncodeDate(year, month, day, date) ||
+      (!ComponentState().Contains(csLoading) && !InRange(date))) {
     MessageDlg("Invalid date", mtError, {mbOK}, 0);
     return;
   }

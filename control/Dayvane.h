@@ -9,6 +9,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,28 @@ using TMonthChangeEvent = TDateChangeEvent;
 using TGetDateEvent = vcl::TMethod<void(vcl::TObject* Sender, vcl::TDateTime dt, bool& isEvent)>;
 using TGetDateEventHint = vcl::TMethod<void(vcl::TObject* Sender, vcl::TDateTime dt, bool& isEvent,
                                             std::string& EventHint)>;
+
+// What the calendar does beyond its own keys, each off by default: Home and End go to
+// the shown month's first and last day, Ctrl+Page Up and Ctrl+Page Down step a year,
+// and the mouse wheel steps a month (a year in the month view) per notch.
+enum class TDayvaneOption { dvoHomeEnd, dvoYearKeys, dvoWheel };
+using enum TDayvaneOption;
+class TDayvaneOptions {
+public:
+  constexpr TDayvaneOptions() = default;
+  constexpr TDayvaneOptions(std::initializer_list<TDayvaneOption> options) {
+    for (TDayvaneOption o : options)
+      FBits |= 1u << unsigned(o);
+  }
+  constexpr explicit TDayvaneOptions(std::uint64_t bits) : FBits(unsigned(bits & 0x7)) {}
+  constexpr explicit operator std::uint64_t() const { return FBits; }
+  constexpr bool Contains(TDayvaneOption o) const { return (FBits & (1u << unsigned(o))) != 0; }
+  friend constexpr bool operator==(TDayvaneOptions, TDayvaneOptions) = default;
+
+private:
+  unsigned FBits = 0;
+};
+const vcl::TTypeInfo& DayvaneOptionTypeInfo();
 
 class TDayvane : public vcl::TCustomPanel, public vcl::TAccessibleControl {
 public:
@@ -63,7 +86,8 @@ public:
   // ---- The selected date ----
   // Reads give the selected date's parts. A write combines its value with the parts
   // last written through the other two (not with the selected date); a date that
-  // does not exist shows "Invalid date" and changes nothing.
+  // does not exist, or lies outside the date range, shows "Invalid date" and changes
+  // nothing.
   vcl::Word Day() const;
   void SetDay(vcl::Word value);
   vcl::Word Month() const;
@@ -71,9 +95,26 @@ public:
   vcl::Word Year() const;
   void SetYear(vcl::Word value);
   // Makes a whole date the selected one at once and the parts last written, without a
-  // message: false, and no change, for a date that does not exist. For callers that
+  // message: false, and no change, for a date that does not exist or lies outside the
+  // date range. For callers that
   // refuse a date in their own way (the Qt widget).
   bool SelectDate(vcl::Word day, vcl::Word month, vcl::Word year);
+
+  // ---- The date range: the days a user may select ----
+  // By default the calendar's own ends (1 January of year 1, 31 December 9999). Days
+  // outside are drawn in DisabledColor and cannot be picked; a key or an arrow that
+  // would leave the range does nothing, a month step that would take the selection out
+  // of it stops at its end. A write outside years 1..9999, or a MinDate after MaxDate,
+  // shows a message and changes nothing; a range that leaves the selected date out
+  // moves the selection to the nearer end, with OnDateChange.
+  vcl::TDateTime MinDate() const { return FMinDate; }
+  void SetMinDate(vcl::TDateTime value);
+  vcl::TDateTime MaxDate() const { return FMaxDate; }
+  void SetMaxDate(vcl::TDateTime value);
+  vcl::TColor DisabledColor() const { return FDisabledColor; }
+  void SetDisabledColor(vcl::TColor value);
+  TDayvaneOptions Options() const { return FOptions; }
+  void SetOptions(TDayvaneOptions value) { FOptions = value; }
 
   // ---- Font: the calendar's own; a write copies it, and every change resizes ----
   vcl::TFont* Font() const { return FDrawFont.get(); }
@@ -98,8 +139,10 @@ public:
   // ---- What a screen reader is told (DayvaneAccessible) ----
   vcl::TAccessibleRole AccessibleRole() const override;
   std::string AccessibleName() const override;
-  std::string AccessibleValue() const override;
-  std::string AccessibleDescription() override;
+  vcl::TAccessibleGrid AccessibleGrid() const override;
+  vcl::TAccessibleCell AccessibleCell(int row, int column) override;
+  vcl::TAccessibleCell AccessibleColumnHeader(int column) const override;
+  vcl::TAccessibleCell AccessibleRowHeader(int row) const override;
 
 protected:
   void CreateParams(vcl::TCreateParams& params) override;
@@ -111,6 +154,7 @@ protected:
   void MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, vcl::Integer x,
                vcl::Integer y) override;
   void MouseMove(vcl::TShiftState shift, vcl::Integer x, vcl::Integer y) override;
+  bool DoMouseWheel(vcl::TShiftState shift, int wheelDelta, vcl::TPoint mousePos) override;
   void CMWantSpecialKey(vcl::TWMKey& message) override;
   void WMKeyDown(vcl::TWMKey& message) override;
   void KeyPress(char& key) override;
@@ -129,6 +173,13 @@ private:
   void ChangeYear(vcl::SmallInt delta);
   // Whether ChangeMonth(months) or ChangeYear(years) would stay within years 1..9999.
   bool ViewStepInRange(int months, int years) const;
+  // The range, and a date put into it.
+  bool InRange(vcl::TDateTime date) const { return date >= FMinDate && date <= FMaxDate; }
+  vcl::TDateTime IntoRange(vcl::TDateTime date) const;
+  // Whether any day of a month (of a year, for month 0) lies in the range.
+  bool MonthInRange(int month, int year) const;
+  // A new range, checked; the selection moves into it.
+  void SetRange(vcl::TDateTime minDate, vcl::TDateTime maxDate);
   void SetDate(vcl::Word day, vcl::Word month, vcl::Word year);
   void GetDate(vcl::Word& day, vcl::Word& month, vcl::Word& year) const;
   void UpdateCaption(vcl::Word month, vcl::Word year);
@@ -179,8 +230,10 @@ private:
   bool DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row, const TDayPaint& paint);
   void DrawToday(const vcl::TRect& frame);
   void DrawWeekNumbers(vcl::Word year, vcl::Word month);
+  // The week number drawn left of a row (1..6) of the month's grid.
+  std::string WeekNumberText(vcl::Word year, vcl::Word month, int row) const;
   void DrawSeparator(vcl::Integer left, vcl::Integer right);
-  void DrawMonthView(vcl::Word month);
+  void DrawMonthView(vcl::Word month, vcl::Word year);
   void InvalidateCell(int col, int row);
 
   // ---- Mouse and keyboard (DayvaneInput) ----
@@ -189,6 +242,11 @@ private:
   void PickMonth(vcl::Integer x, vcl::Integer y);
   void StepView(int delta);
   bool MoveCursor(int days);
+  // The selection, and the view with it, to a date of the shown month (Home, End).
+  void MoveCursorTo(vcl::TDateTime date);
+  // A month (or year) step from a key or the wheel, with the keys' events; false when
+  // the calendar's ends or the range leave no step.
+  bool StepByKey(int months, int years);
   void RedrawSelection(vcl::TDateTime orig, bool boxAtOrig);
   void RestoreSavedDate();
 
@@ -234,6 +292,11 @@ private:
   vcl::TColor FSelectColor = vcl::clTeal;
   vcl::TColor FInversColor = vcl::clWhite;
   vcl::TColor FWeekendColor = vcl::clRed;
+  vcl::TColor FDisabledColor = vcl::clGrayText;
+  vcl::TDateTime FMinDate = vcl::FirstDate;
+  vcl::TDateTime FMaxDate = vcl::LastDate;
+  TDayvaneOptions FOptions;
+  int FWheelDelta = 0; // a high-resolution wheel's delta short of a notch
   bool FShowWeeks = false;
   vcl::Integer FStartDay = 7;
   vcl::Word FStreamDay = 0;

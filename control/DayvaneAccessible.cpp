@@ -1,9 +1,26 @@
-// What the calendar tells a screen reader: the selected date written out in the
-// user's language, the month and year while months are picked, and the owner's
-// hint for the selected date.
+// What the calendar tells a screen reader: a table of the shown month's six weeks by
+// seven days (or of the twelve months while months are picked), each day named by
+// its date in the user's language, with the owner's hint for it.
 #include "Dayvane.h"
 
+#include <algorithm>
+
 using namespace vcl;
+
+namespace {
+
+// What a day is when the owner gives it no hint text but draws it bold.
+const char* const EventDateText = "Event date";
+
+// A hint's line breaks (the tooltip shows "First day\rof the month" on two lines)
+// become spaces: a screen reader reads one line.
+std::string OneLine(std::string text) {
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return text;
+}
+
+} // namespace
 
 TAccessibleRole TDayvane::AccessibleRole() const {
   return arTable;
@@ -15,17 +32,87 @@ std::string TDayvane::AccessibleName() const {
   return Hint().empty() ? FCaptionText.str() : Hint();
 }
 
-std::string TDayvane::AccessibleValue() const {
-  return FormatDateTime(FDayMode ? "dddddd" : "mmmm yyyy", FDate);
+TAccessibleGrid TDayvane::AccessibleGrid() const {
+  Word shownYear, shownMonth, unused;
+  DecodeDate(FViewDate, shownYear, shownMonth, unused);
+  Word year, month, day;
+  DecodeDate(FDate, year, month, day);
+  TAccessibleGrid grid;
+  if (!FDayMode) {
+    grid.Rows = 3;
+    grid.Columns = 4;
+    grid.SelectedRow = (month - 1) / 4;
+    grid.SelectedColumn = (month - 1) % 4;
+    grid.Content = "months of " + IntToStr(year);
+    return grid;
+  }
+  grid.Rows = 6;
+  grid.Columns = 7;
+  grid.ColumnHeaders = true;
+  grid.RowHeaders = FShowWeeks;
+  // The selected day is a cell of the grid while it lies in the shown month (after
+  // Escape it may lie elsewhere).
+  if (year == shownYear && month == shownMonth) {
+    const dayvane::TGridCell cell = DateToCell(FDate);
+    grid.SelectedRow = cell.Row - 1;
+    grid.SelectedColumn = cell.Col - 1;
+  }
+  grid.Content = "days of " + IntToStr(shownMonth) + "/" + IntToStr(shownYear) + " from weekday " +
+                 IntToStr(FStartDay);
+  return grid;
 }
 
-// The hint the owner gives the selected date, as the tooltip would show it on that
-// day: only in the day view and while date hints are on.
-std::string TDayvane::AccessibleDescription() {
-  if (!FDayMode || !FEventHints || !FOnGetDateHintString)
-    return {};
+// A day: its date written out, the owner's hint while date hints are on (or that it
+// is an event date, drawn bold), and whether it belongs to a neighbouring month. A
+// month: its name and the selected date's year.
+TAccessibleCell TDayvane::AccessibleCell(int row, int column) {
+  TAccessibleCell cell;
+  Word shownYear, shownMonth, unused;
+  DecodeDate(FViewDate, shownYear, shownMonth, unused);
+  if (!FDayMode) {
+    const int month = row * 4 + column + 1;
+    Word year, m, d;
+    DecodeDate(FViewDate, year, m, d); // the year on screen
+    cell.Name = FormatDateTime("mmmm yyyy", EncodeDate(year, Word(month), 1));
+    cell.Bounds = MonthRect(month);
+    cell.Disabled = !MonthInRange(month, year);
+    return cell;
+  }
+  const dayvane::TMonthGrid grid(shownMonth, shownYear, FStartDay);
+  cell.Bounds = CellRect(column + 1, row + 1);
+  cell.Outside = grid.Cell(column + 1, row + 1).Kind != dayvane::TCellKind::ShownMonth;
+  TDateTime date = 0;
+  if (!grid.CellDate(column + 1, row + 1, date))
+    return cell; // a day before year 1 or after 9999: a number without a date
+  cell.Name = FormatDateTime("dddddd", date);
+  cell.Disabled = !InRange(date);
+  const TComponentTracker alive(this);
   bool isEvent = false;
-  std::string text;
-  FOnGetDateHintString(this, FDate, isEvent, text);
-  return text;
+  if (FOnGetDateHint)
+    FOnGetDateHint(this, date, isEvent);
+  if (alive && FEventHints && FOnGetDateHintString) {
+    bool unusedEvent = false;
+    std::string text;
+    FOnGetDateHintString(this, date, unusedEvent, text);
+    cell.Description = OneLine(std::move(text));
+  }
+  if (cell.Description.empty() && isEvent)
+    cell.Description = EventDateText;
+  return cell;
+}
+
+// A column: the day name as drawn ("zo"), the whole name as its description.
+TAccessibleCell TDayvane::AccessibleColumnHeader(int column) const {
+  const int weekday = (column + FStartDay - 1) % 7 + 1; // 1 = Monday .. 7 = Sunday
+  return {FNameofDays->DayName(weekday), FormatSettings().LongDayNames.at(std::size_t(weekday % 7)),
+          CellRect(column + 1, 0), false};
+}
+
+// A row: its week number as drawn left of it.
+TAccessibleCell TDayvane::AccessibleRowHeader(int row) const {
+  Word year, month, unused;
+  DecodeDate(FViewDate, year, month, unused);
+  const TRect line = CellRect(1, row + 1);
+  const std::string week = WeekNumberText(year, month, row + 1);
+  return {week, week, {0, line.Top, FGridLeft - 2, line.Bottom}, false};
 }

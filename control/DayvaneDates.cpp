@@ -1,6 +1,11 @@
 // The control's date state: the selected, view and saved dates and their steps.
 #include "Dayvane.h"
 
+#include "Dialogs.h"
+
+#include <algorithm>
+#include <cmath>
+
 using namespace vcl;
 
 Word TDayvane::DaysInMonth(Word month, Word year) const {
@@ -20,8 +25,9 @@ dayvane::TGridCell TDayvane::DateToCell(TDateTime date) const {
   return dayvane::DateToCell(date, FStartDay);
 }
 
-// Steps the view by months (-1, 0 or +1), the day cut to the new month's length;
-// the selection moves with it. Past the years 1..9999 it fails and changes nothing.
+// Steps the view by months (-1, 0 or +1), the day cut to the new month's length (and
+// into the date range); the selection moves with it. Past the years 1..9999 it fails
+// and changes nothing.
 void TDayvane::ChangeMonth(SmallInt delta) {
   Word y, m, d;
   DecodeDate(FViewDate, y, m, d);
@@ -37,9 +43,10 @@ void TDayvane::ChangeMonth(SmallInt delta) {
   if (year < MinYear || year > MaxYear)
     throw EConvertError("Invalid argument to date encode");
   d = std::min(d, DaysInMonth(Word(month), Word(year)));
-  FViewDate = EncodeDate(Word(year), Word(month), d);
+  FViewDate = IntoRange(EncodeDate(Word(year), Word(month), d));
   FDate = FViewDate;
-  UpdateCaption(Word(month), Word(year));
+  DecodeDate(FViewDate, y, m, d);
+  UpdateCaption(m, y);
   Repaint();
 }
 
@@ -50,17 +57,69 @@ void TDayvane::ChangeYear(SmallInt delta) {
   if (year < MinYear || year > MaxYear)
     throw EConvertError("Invalid argument to date encode");
   d = std::min(d, DaysInMonth(m, Word(year)));
-  FViewDate = EncodeDate(Word(year), m, d);
+  FViewDate = IntoRange(EncodeDate(Word(year), m, d));
   FDate = FViewDate;
-  UpdateCaption(m, Word(year));
+  DecodeDate(FViewDate, y, m, d);
+  UpdateCaption(m, y);
   Repaint();
 }
 
+// Also false when the month it reaches (the year, for a year step) has no day in the
+// date range.
 bool TDayvane::ViewStepInRange(int months, int years) const {
   Word y, m, d;
   DecodeDate(FViewDate, y, m, d);
   const int year = y + years + (m + months > 12 ? 1 : 0) - (m + months < 1 ? 1 : 0);
-  return year >= MinYear && year <= MaxYear;
+  const int month = (m + months + 11) % 12 + 1;
+  return year >= MinYear && year <= MaxYear && MonthInRange(years != 0 ? 0 : month, year);
+}
+
+TDateTime TDayvane::IntoRange(TDateTime date) const {
+  return std::clamp(date, FMinDate, FMaxDate);
+}
+
+bool TDayvane::MonthInRange(int month, int year) const {
+  const Word first = Word(month == 0 ? 1 : month), last = Word(month == 0 ? 12 : month);
+  return EncodeDate(Word(year), first, 1) <= FMaxDate &&
+         EncodeDate(Word(year), last, DaysInMonth(last, Word(year))) >= FMinDate;
+}
+
+// Whole days in years 1..9999, the first not after the last; otherwise a message and
+// no change. While loading, the stored date is put into the range by Loaded.
+void TDayvane::SetRange(TDateTime minDate, TDateTime maxDate) {
+  if (!std::isfinite(minDate) || !std::isfinite(maxDate)) {
+    MessageDlg("Invalid date", mtError, {mbOK}, 0);
+    return;
+  }
+  minDate = DateOf(minDate);
+  maxDate = DateOf(maxDate);
+  if (minDate < FirstDate || minDate > LastDate || maxDate < FirstDate || maxDate > LastDate) {
+    MessageDlg("Invalid date", mtError, {mbOK}, 0);
+    return;
+  }
+  if (minDate > maxDate) {
+    MessageDlg("Invalid date range: MinDate " + FormatDateTime("yyyy-mm-dd", minDate) +
+                   " is after MaxDate " + FormatDateTime("yyyy-mm-dd", maxDate),
+               mtError, {mbOK}, 0);
+    return;
+  }
+  FMinDate = minDate;
+  FMaxDate = maxDate;
+  if (ComponentState().Contains(csLoading))
+    return;
+  // The selection, the cursor and the date Escape restores move to the nearer end.
+  const TDateTime orig = FDate;
+  FDate = IntoRange(FDate);
+  FViewDate = IntoRange(FViewDate);
+  if (FDateSaved)
+    FSavedDate = IntoRange(FSavedDate);
+  Word y, m, d;
+  DecodeDate(FViewDate, y, m, d);
+  UpdateCaption(m, y);
+  Repaint();
+  AccessibleChanged();
+  if (FDate != orig && FOnDateChange)
+    FOnDateChange(this, orig, FDate);
 }
 
 void TDayvane::SetDate(Word day, Word month, Word year) {

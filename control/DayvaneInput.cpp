@@ -91,7 +91,8 @@ void TDayvane::MouseMove(TShiftState, Integer x, Integer y) {
 }
 
 // An arrow: a month in the day view, a year in the month view. At the ends of the
-// calendar (years 1 and 9999) it does nothing.
+// calendar (years 1 and 9999), or toward a month (a year) wholly outside the date
+// range, it does nothing.
 void TDayvane::StepView(int delta) {
   if (FDayMode) {
     if (ViewStepInRange(delta, 0))
@@ -144,6 +145,8 @@ std::optional<TDateTime> TDayvane::PointToDate(Integer x, Integer y, bool naviga
   TDateTime date;
   if (cell.Day == 0 || !grid.CellDate(col, row, date))
     return noDate();
+  if (navigate && !InRange(date))
+    return noDate(); // a day outside the date range cannot be picked
   if (navigate && cell.Kind != dayvane::TCellKind::ShownMonth) {
     FPressMovedPicture = true;
     ChangeMonth(SmallInt(cell.Kind == dayvane::TCellKind::PreviousMonth ? -1 : 1));
@@ -162,7 +165,9 @@ void TDayvane::PickMonth(Integer x, Integer y) {
     return;
   Word year, unused, day;
   DecodeDate(FViewDate, year, unused, day);
-  FDate = EncodeDate(year, Word(month), std::min(day, DaysInMonth(Word(month), year)));
+  if (!MonthInRange(month, year))
+    return; // a month wholly outside the date range cannot be picked
+  FDate = IntoRange(EncodeDate(year, Word(month), std::min(day, DaysInMonth(Word(month), year))));
   FViewDate = FDate;
   FPressMovedPicture = true;
   SetDayMode(true);
@@ -199,39 +204,106 @@ void TDayvane::CMWantSpecialKey(TWMKey& message) {
     message.Result = 1; // the arrows move the selection, not the focus
 }
 
+// The arrows move the selection by a day or a week (in the day view; in the month view
+// they change nothing and still report, with equal dates), Page Up and Page Down by a
+// month. With the options: Ctrl+Page Up and Ctrl+Page Down by a year, Home and End to
+// the shown month's first and last day. Each key that acts reports OnDateChange, and
+// OnMonthChange after it when it stepped the month or the selection left its month.
 void TDayvane::WMKeyDown(TWMKey& message) {
   const Word key = message.CharCode;
-  const bool arrow = key >= VK_LEFT && key <= VK_DOWN;
-  const bool page = key == VK_PRIOR || key == VK_NEXT;
-  if (!arrow && !page)
-    return;
-  message.Result = 0;
   const TDateTime orig = FDate;
-  if (arrow && FDayMode) {
+  const TComponentTracker alive(this); // the repaint asks the owner, who may free it
+  bool monthChange = false;
+  if (key >= VK_LEFT && key <= VK_DOWN) {
+    message.Result = 0;
     static constexpr int days[] = {-1, -7, 1, 7}; // left, up, right, down
-    if (!MoveCursor(days[key - VK_LEFT]))
+    if (FDayMode && !MoveCursor(days[key - VK_LEFT]))
       return;
-  }
-  if (page) {
+  } else if (key == VK_PRIOR || key == VK_NEXT) {
+    message.Result = 0;
     const int delta = key == VK_PRIOR ? -1 : 1;
-    if (!ViewStepInRange(delta, 0))
+    const bool years = FOptions.Contains(dvoYearKeys) && GetKeyState(VK_CONTROL) < 0;
+    if (!StepByKey(years ? 0 : delta, years ? delta : 0))
       return;
-    ChangeMonth(SmallInt(delta));
+    monthChange = true;
+  } else if ((key == VK_HOME || key == VK_END) && FOptions.Contains(dvoHomeEnd)) {
+    message.Result = 0;
+    Word y, m, d;
+    DecodeDate(FViewDate, y, m, d);
+    MoveCursorTo(EncodeDate(y, m, key == VK_HOME ? 1 : DaysInMonth(m, y)));
+    if (!alive)
+      return;
+    monthChange = !SameMonth(orig, FDate);
+  } else {
+    return;
   }
-  // In the month view an arrow changes nothing and still reports, with equal dates.
+  if (!alive)
+    return;
   const TDateTime newDate = FDate;
-  const TComponentTracker alive(this);
   if (FOnDateChange)
     FOnDateChange(this, orig, newDate);
-  if (alive && page && FOnMonthChange)
+  if (alive && monthChange && FOnMonthChange)
     FOnMonthChange(this, orig, newDate);
 }
 
+// A month step (or, with years, a year step) of the view and the selection, the day
+// cut to the month's length and into the date range; false at the calendar's ends or
+// toward a month (a year) wholly outside the range.
+bool TDayvane::StepByKey(int months, int years) {
+  if (!ViewStepInRange(months, years))
+    return false;
+  if (years != 0)
+    ChangeYear(SmallInt(years));
+  else
+    ChangeMonth(SmallInt(months));
+  return true;
+}
+
+// With dvoWheel: a month per notch in the day view and a year in the month view,
+// backward as the wheel turns away from the user, each notch reported as a Page key
+// reports. A high-resolution wheel's small turns add up to whole notches.
+bool TDayvane::DoMouseWheel(TShiftState, int wheelDelta, TPoint) {
+  if (!FOptions.Contains(dvoWheel))
+    return false;
+  constexpr int Notch = 120;
+  FWheelDelta += wheelDelta;
+  const int notches = FWheelDelta / Notch;
+  FWheelDelta -= notches * Notch;
+  const int step = notches > 0 ? -1 : 1;
+  const TComponentTracker alive(this);
+  for (int i = 0; i < std::abs(notches) && alive; ++i) {
+    const TDateTime orig = FDate;
+    if (!StepByKey(FDayMode ? step : 0, FDayMode ? 0 : step) || !alive)
+      break;
+    const TDateTime newDate = FDate;
+    if (FOnDateChange)
+      FOnDateChange(this, orig, newDate);
+    if (alive && FOnMonthChange)
+      FOnMonthChange(this, orig, newDate);
+  }
+  return true;
+}
+
+// Home or End: the cursor and the selection to a day of the shown month, into the
+// date range.
+void TDayvane::MoveCursorTo(TDateTime date) {
+  date = IntoRange(date);
+  const TDateTime orig = FDate;
+  const bool boxAtOrig = FDate == FViewDate;
+  FViewDate = date;
+  FDate = date;
+  Word year, month, day;
+  DecodeDate(date, year, month, day);
+  UpdateCaption(month, year);
+  RedrawSelection(orig, boxAtOrig);
+}
+
 // An arrow key in the day view: the cursor moves by days across months and years,
-// and the selection with it. At the calendar's first and last days it stops.
+// and the selection with it. At the calendar's first and last days, and at the date
+// range's ends, it stops.
 bool TDayvane::MoveCursor(int days) {
   const TDateTime next = FViewDate + days;
-  if (next < EncodeDate(MinYear, 1, 1) || next > EncodeDate(MaxYear, 12, 31))
+  if (!InRange(next))
     return false;
   const TDateTime orig = FDate;
   const bool boxAtOrig = FDate == FViewDate;

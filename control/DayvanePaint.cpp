@@ -69,7 +69,7 @@ void TDayvane::DrawCalendar() {
       paint.TodayDay = todayDay;
     DrawDayView(shownYear, shownMonth, paint);
   } else {
-    DrawMonthView(shownMonth);
+    DrawMonthView(shownMonth, shownYear);
   }
 }
 
@@ -142,13 +142,14 @@ void TDayvane::DrawWeekNumbers(Word year, Word month) {
   canvas.Pen()->SetColor(FTextColor);
   canvas.MoveTo(18, FCellHeight - 3 + FGridTop);
   canvas.LineTo(18, Height());
+  for (int row = 1; row <= 6; ++row)
+    canvas.TextOut(4, row * FCellHeight + FGridTop, WeekNumberText(year, month, row));
+}
+
+std::string TDayvane::WeekNumberText(Word year, Word month, int row) const {
   // Weeks after the 53rd belong to the next year's numbering, which starts again at 1.
-  const auto week = Word(WeekOfYear(1, month, year));
-  for (int row = 1; row <= 6; ++row) {
-    const int v = week + row - 1;
-    const std::string text = v > 53 ? "1" : Utf8Left(IntToStr(v), 3);
-    canvas.TextOut(4, row * FCellHeight + FGridTop, text);
-  }
+  const int v = Word(WeekOfYear(1, month, year)) + row - 1;
+  return v > 53 ? "1" : Utf8Left(IntToStr(v), 3);
 }
 
 void TDayvane::DrawDayNames() {
@@ -181,8 +182,9 @@ bool TDayvane::DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row,
   }
   canvas.Font()->SetStyle(isEvent ? TFontStyles{fsBold} : TFontStyles{});
   const std::string text = IntToStr(cell.Day);
+  const bool disabled = hasDate && !InRange(date); // (never the selected day)
   if (cell.Kind != dayvane::TCellKind::ShownMonth) {
-    canvas.Font()->SetColor(FInversColor);
+    canvas.Font()->SetColor(disabled ? FDisabledColor : FInversColor);
     SetBkMode(canvas.Handle(), TRANSPARENT);
     canvas.TextOut(p.X, p.Y, text);
     return true;
@@ -198,7 +200,9 @@ bool TDayvane::DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row,
       DrawFocusRect(canvas.Handle(), {frame.Left + 4, frame.Top, frame.Right, frame.Bottom});
   } else {
     const int weekday = DayOfWeek(date);
-    canvas.Font()->SetColor(weekday == 1 || weekday == 7 ? FWeekendColor : FTextColor);
+    canvas.Font()->SetColor(disabled                       ? FDisabledColor
+                            : weekday == 1 || weekday == 7 ? FWeekendColor
+                                                           : FTextColor);
     // Set again for each day: after the selected day's box, the brush changed back
     // would make the next text opaque.
     SetBkMode(canvas.Handle(), TRANSPARENT);
@@ -226,7 +230,7 @@ void TDayvane::DrawToday(const TRect& frame) {
 
 // ---- Month view ----
 
-void TDayvane::DrawMonthView(Word month) {
+void TDayvane::DrawMonthView(Word month, Word year) {
   TCanvas& canvas = *Canvas();
   const Integer w = canvas.TextWidth(SelectMonthTitle);
   // Transparent, as DrawCaption left the mode; left-aligned, as the handle starts.
@@ -251,6 +255,10 @@ void TDayvane::DrawMonthView(Word month) {
       canvas.Brush()->SetColor(Color());
       canvas.Font()->SetColor(FTextColor);
       SetBkMode(canvas.Handle(), TRANSPARENT);
+    } else if (!MonthInRange(k, year)) {
+      canvas.Font()->SetColor(FDisabledColor);
+      canvas.TextOut(x, y, text);
+      canvas.Font()->SetColor(FTextColor);
     } else {
       canvas.TextOut(x, y, text);
     }

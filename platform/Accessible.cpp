@@ -7,6 +7,10 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 
+#include <map>
+#include <tuple>
+#include <vector>
+
 namespace vcl {
 
 namespace {
@@ -17,15 +21,18 @@ QString ToQString(const std::string& text) {
 
 } // namespace
 
+// Where an item of a table sits: a cell, or a header of a column or a row.
+enum class TItemPlace { Cell, ColumnHeader, RowHeader };
+
 class TAccessibleBridge;
 
-// The one child of a control's interface: the item that holds its value (the selected
-// day of a calendar). Qt's bridge to a Linux screen reader passes on no value change
-// of an interface without a numeric value, so a change of value moves the focus to
-// this item, whose name is the value, and renames it: the screen reader reads it out.
-class TAccessibleItem : public QAccessibleInterface {
+// A cell or a header of a control's table: an object of its own for assistive
+// technology, so that a screen reader meets every day as a new object when the
+// selection moves to it. Made when first asked for; Qt keeps it under its id.
+class TAccessibleCellItem : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
-  explicit TAccessibleItem(const TAccessibleBridge* parent) : FParent(parent) {}
+  TAccessibleCellItem(const TAccessibleBridge* table, TItemPlace place, int row, int column)
+      : FTable(table), FPlace(place), FRow(row), FColumn(column) {}
 
   bool isValid() const override;
   QObject* object() const override { return nullptr; }
@@ -40,38 +47,45 @@ public:
   QRect rect() const override;
   QAccessible::Role role() const override;
   QAccessible::State state() const override;
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::TableCellInterface && FPlace == TItemPlace::Cell
+               ? static_cast<QAccessibleTableCellInterface*>(this)
+               : nullptr;
+  }
+
+  // ---- QAccessibleTableCellInterface ----
+  bool isSelected() const override;
+  QList<QAccessibleInterface*> columnHeaderCells() const override;
+  QList<QAccessibleInterface*> rowHeaderCells() const override;
+  int columnIndex() const override { return FColumn; }
+  int rowIndex() const override { return FRow; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override;
 
 private:
-  const TAccessibleBridge* FParent;
+  // What the control says of this item now; empty once the control is gone.
+  TAccessibleCell Asked() const;
+
+  const TAccessibleBridge* FTable;
+  TItemPlace FPlace;
+  int FRow, FColumn;
 };
 
 // Qt's accessible interface of a self-drawn control's window. It holds the window
 // (which Qt watches, deleting this interface with it) and reaches the control only
 // through it: once the control is being destroyed, its window is detached and the
-// interface answers as an invalid one.
-class TAccessibleBridge : public QAccessibleWidget {
+// interface answers as an invalid one. A table control's cells and headers are its
+// children: the cells row by row, then the column headers, then the row headers.
+class TAccessibleBridge : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
   explicit TAccessibleBridge(TWindowBridge* window) : QAccessibleWidget(window) {}
   ~TAccessibleBridge() override {
-    if (FItemId != 0)
-      QAccessible::deleteAccessibleInterface(FItemId);
+    for (const auto& [place, id] : FItems)
+      QAccessible::deleteAccessibleInterface(id);
   }
   TAccessibleBridge(const TAccessibleBridge&) = delete;
   TAccessibleBridge& operator=(const TAccessibleBridge&) = delete;
-
-  int childCount() const override { return Target() ? 1 : 0; }
-  QAccessibleInterface* child(int index) const override {
-    return index == 0 && Target() ? Item() : nullptr;
-  }
-  int indexOfChild(const QAccessibleInterface* child) const override {
-    return child && FItemId != 0 && child == QAccessible::accessibleInterface(FItemId) ? 0 : -1;
-  }
-  QAccessibleInterface* childAt(int x, int y) const override {
-    return Target() && rect().contains(x, y) ? Item() : nullptr;
-  }
-  QAccessibleInterface* focusChild() const override {
-    return Target() && widget()->hasFocus() ? Item() : nullptr;
-  }
 
   bool isValid() const override { return QAccessibleWidget::isValid() && Target(); }
 
@@ -82,6 +96,17 @@ public:
     return target->AccessibleRole() == arTable ? QAccessible::Table : QAccessible::Client;
   }
 
+  // Focusable whether or not Tab reaches it: a click gives it the focus all the same.
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (Target()) {
+      state.focusable = true;
+      state.focused = widget()->hasFocus();
+    }
+    return state;
+  }
+
+  // The name is the control's; the value and the description are the selected cell's.
   QString text(QAccessible::Text t) const override {
     TAccessibleControl* target = Target();
     if (!target)
@@ -90,16 +115,108 @@ public:
     case QAccessible::Name:
       return ToQString(target->AccessibleName());
     case QAccessible::Value:
-      return ToQString(target->AccessibleValue());
     case QAccessible::Description: {
-      TAccessibleControl::TTexts texts;
-      target->CurrentTexts(texts);
-      return ToQString(texts.Description);
+      TAccessibleControl::TTold now;
+      target->CurrentState(now);
+      return ToQString(t == QAccessible::Value ? now.Value : now.Description);
     }
     default:
       return QAccessibleWidget::text(t);
     }
   }
+
+  int childCount() const override {
+    const TAccessibleGrid grid = Grid();
+    return grid.Rows * grid.Columns + (grid.ColumnHeaders ? grid.Columns : 0) +
+           (grid.RowHeaders ? grid.Rows : 0);
+  }
+  QAccessibleInterface* child(int index) const override {
+    const TAccessibleGrid grid = Grid();
+    const int cells = grid.Rows * grid.Columns;
+    if (index < 0 || grid.Columns == 0)
+      return nullptr;
+    if (index < cells)
+      return Item(TItemPlace::Cell, index / grid.Columns, index % grid.Columns);
+    index -= cells;
+    if (grid.ColumnHeaders && index < grid.Columns)
+      return Item(TItemPlace::ColumnHeader, -1, index);
+    index -= grid.ColumnHeaders ? grid.Columns : 0;
+    if (grid.RowHeaders && index < grid.Rows)
+      return Item(TItemPlace::RowHeader, index, -1);
+    return nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    const TAccessibleGrid grid = Grid();
+    for (const auto& [key, id] : FItems) {
+      if (QAccessible::accessibleInterface(id) != child)
+        continue;
+      const auto& [place, row, column] = key;
+      switch (place) {
+      case TItemPlace::Cell:
+        return row * grid.Columns + column;
+      case TItemPlace::ColumnHeader:
+        return grid.Rows * grid.Columns + column;
+      case TItemPlace::RowHeader:
+        return grid.Rows * grid.Columns + (grid.ColumnHeaders ? grid.Columns : 0) + row;
+      }
+    }
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    for (int i = 0, n = childCount(); i < n; ++i)
+      if (QAccessibleInterface* item = child(i); item && item->rect().contains(x, y))
+        return item;
+    return nullptr;
+  }
+  QAccessibleInterface* focusChild() const override {
+    if (!Target() || !widget()->hasFocus())
+      return nullptr;
+    const TAccessibleGrid grid = Grid();
+    return grid.SelectedRow >= 0 ? cellAt(grid.SelectedRow, grid.SelectedColumn) : nullptr;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TableInterface)
+      return Target() && Target()->AccessibleRole() == arTable
+                 ? static_cast<QAccessibleTableInterface*>(this)
+                 : nullptr;
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  // ---- QAccessibleTableInterface: one selected cell at most ----
+  QAccessibleInterface* caption() const override { return nullptr; }
+  QAccessibleInterface* summary() const override { return nullptr; }
+  QAccessibleInterface* cellAt(int row, int column) const override {
+    return Item(TItemPlace::Cell, row, column);
+  }
+  int selectedCellCount() const override { return Grid().SelectedRow >= 0 ? 1 : 0; }
+  QList<QAccessibleInterface*> selectedCells() const override {
+    const TAccessibleGrid grid = Grid();
+    if (grid.SelectedRow < 0)
+      return {};
+    return {cellAt(grid.SelectedRow, grid.SelectedColumn)};
+  }
+  QString columnDescription(int column) const override {
+    const TAccessibleControl* target = Target();
+    return target ? ToQString(target->AccessibleColumnHeader(column).Description) : QString();
+  }
+  QString rowDescription(int row) const override {
+    const TAccessibleControl* target = Target();
+    return target ? ToQString(target->AccessibleRowHeader(row).Description) : QString();
+  }
+  int selectedColumnCount() const override { return 0; }
+  int selectedRowCount() const override { return 0; }
+  int columnCount() const override { return Grid().Columns; }
+  int rowCount() const override { return Grid().Rows; }
+  QList<int> selectedColumns() const override { return {}; }
+  QList<int> selectedRows() const override { return {}; }
+  bool isColumnSelected(int) const override { return false; }
+  bool isRowSelected(int) const override { return false; }
+  bool selectRow(int) override { return false; }
+  bool selectColumn(int) override { return false; }
+  bool unselectRow(int) override { return false; }
+  bool unselectColumn(int) override { return false; }
+  void modelChange(QAccessibleTableModelChangeEvent*) override {} // items follow Content
 
   static QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (className != QLatin1String("vcl::TWindowBridge"))
@@ -113,66 +230,155 @@ public:
     return new TAccessibleBridge(window);
   }
 
-  // The item, registered with Qt, which keeps it by its id; made again if somebody
-  // deleted it there.
-  QAccessibleInterface* Item() const {
-    if (FItemId != 0)
-      if (QAccessibleInterface* item = QAccessible::accessibleInterface(FItemId))
-        return item;
-    FItemId = QAccessible::registerAccessibleInterface(new TAccessibleItem(this));
-    return QAccessible::accessibleInterface(FItemId);
+  TAccessibleControl* Target() const {
+    auto* window = static_cast<TWindowBridge*>(widget());
+    return window ? Live(window->Control()) : nullptr;
+  }
+  TAccessibleGrid Grid() const {
+    const TAccessibleControl* target = Target();
+    if (!target || target->AccessibleRole() != arTable)
+      return {};
+    return target->AccessibleGrid();
+  }
+
+  // The item at a place, registered with Qt, which keeps it by its id; made again if
+  // somebody deleted it there. When the cells stand for something else than when the
+  // items were made, they all give way to new ones.
+  QAccessibleInterface* Item(TItemPlace place, int row, int column) const {
+    const TAccessibleGrid grid = Grid();
+    const bool inRange =
+        place == TItemPlace::RowHeader
+            ? grid.RowHeaders && row >= 0 && row < grid.Rows && column == -1
+        : place == TItemPlace::ColumnHeader
+            ? grid.ColumnHeaders && row == -1 && column >= 0 && column < grid.Columns
+            : row >= 0 && row < grid.Rows && column >= 0 && column < grid.Columns;
+    if (!inRange)
+      return nullptr;
+    std::vector<QAccessible::Id> retired;
+    if (grid.Content != FContent) {
+      for (const auto& [key, id] : FItems)
+        retired.push_back(id);
+      FItems.clear();
+      FContent = grid.Content;
+    }
+    QAccessible::Id& id = FItems[{place, row, column}];
+    QAccessibleInterface* item = id != 0 ? QAccessible::accessibleInterface(id) : nullptr;
+    if (!item) {
+      id = QAccessible::registerAccessibleInterface(
+          new TAccessibleCellItem(this, place, row, column));
+      item = QAccessible::accessibleInterface(id);
+    }
+    // Only now: Qt hands the id it gave last to the next interface once that id is
+    // free, and a screen reader would take a new day for the one it knew.
+    for (const QAccessible::Id old : retired)
+      QAccessible::deleteAccessibleInterface(old);
+    return item;
   }
 
 private:
   static TAccessibleControl* Live(TWinControl* control) {
     return control && !control->Dying() ? dynamic_cast<TAccessibleControl*>(control) : nullptr;
   }
-  TAccessibleControl* Target() const {
-    auto* window = static_cast<TWindowBridge*>(widget());
-    return window ? Live(window->Control()) : nullptr;
-  }
 
-  mutable QAccessible::Id FItemId = 0;
+  mutable std::map<std::tuple<TItemPlace, int, int>, QAccessible::Id> FItems;
+  mutable std::string FContent;
 };
 
-bool TAccessibleItem::isValid() const {
-  return FParent->isValid();
+// ---- TAccessibleCellItem ----------------------------------------------------
+
+bool TAccessibleCellItem::isValid() const {
+  return FTable->isValid();
 }
 
-QWindow* TAccessibleItem::window() const {
-  return FParent->window();
+QWindow* TAccessibleCellItem::window() const {
+  return FTable->window();
 }
 
-QAccessibleInterface* TAccessibleItem::parent() const {
-  return const_cast<TAccessibleBridge*>(FParent);
+QAccessibleInterface* TAccessibleCellItem::parent() const {
+  return const_cast<TAccessibleBridge*>(FTable);
 }
 
-QString TAccessibleItem::text(QAccessible::Text t) const {
+QAccessibleInterface* TAccessibleCellItem::table() const {
+  return parent();
+}
+
+TAccessibleCell TAccessibleCellItem::Asked() const {
+  TAccessibleControl* target = FTable->Target();
+  TAccessibleCell cell;
+  if (!target)
+    return cell;
+  switch (FPlace) {
+  case TItemPlace::Cell:
+    target->Asked([&] { cell = target->AccessibleCell(FRow, FColumn); });
+    break;
+  case TItemPlace::ColumnHeader:
+    cell = target->AccessibleColumnHeader(FColumn);
+    break;
+  case TItemPlace::RowHeader:
+    cell = target->AccessibleRowHeader(FRow);
+    break;
+  }
+  return FTable->Target() ? cell : TAccessibleCell{};
+}
+
+QString TAccessibleCellItem::text(QAccessible::Text t) const {
   switch (t) {
   case QAccessible::Name:
-    return FParent->text(QAccessible::Value);
+    return ToQString(Asked().Name);
   case QAccessible::Description:
-    return FParent->text(QAccessible::Description);
+    return ToQString(Asked().Description);
   default:
     return {};
   }
 }
 
-QRect TAccessibleItem::rect() const {
-  return FParent->rect();
+QRect TAccessibleCellItem::rect() const {
+  const TRect bounds = Asked().Bounds;
+  const QRect table = FTable->rect(); // on the screen
+  return {table.x() + bounds.Left, table.y() + bounds.Top, bounds.Right - bounds.Left,
+          bounds.Bottom - bounds.Top};
 }
 
-QAccessible::Role TAccessibleItem::role() const {
-  return FParent->role() == QAccessible::Table ? QAccessible::Cell : QAccessible::StaticText;
+QAccessible::Role TAccessibleCellItem::role() const {
+  switch (FPlace) {
+  case TItemPlace::ColumnHeader:
+    return QAccessible::ColumnHeader;
+  case TItemPlace::RowHeader:
+    return QAccessible::RowHeader;
+  case TItemPlace::Cell:
+    break;
+  }
+  return QAccessible::Cell;
 }
 
-QAccessible::State TAccessibleItem::state() const {
+QAccessible::State TAccessibleCellItem::state() const {
   QAccessible::State state;
+  if (FPlace != TItemPlace::Cell || !FTable->Target())
+    return state;
+  // The table's own state holds the focus; the selected cell has it within the table.
+  const bool selected = isSelected();
   state.focusable = true;
-  state.selectable = true;
-  state.selected = true;
-  state.focused = FParent->state().focused;
+  state.selectable = !Asked().Outside && !Asked().Disabled;
+  state.disabled = Asked().Disabled;
+  state.selected = selected;
+  state.focused = selected && FTable->state().focused;
   return state;
+}
+
+bool TAccessibleCellItem::isSelected() const {
+  return FPlace == TItemPlace::Cell && FTable->Grid().Selected(FRow, FColumn);
+}
+
+QList<QAccessibleInterface*> TAccessibleCellItem::columnHeaderCells() const {
+  if (QAccessibleInterface* header = FTable->Item(TItemPlace::ColumnHeader, -1, FColumn))
+    return {header};
+  return {};
+}
+
+QList<QAccessibleInterface*> TAccessibleCellItem::rowHeaderCells() const {
+  if (QAccessibleInterface* header = FTable->Item(TItemPlace::RowHeader, FRow, -1))
+    return {header};
+  return {};
 }
 
 // ---- TAccessibleControl ---------------------------------------------------
@@ -191,32 +397,44 @@ TWinControl* TAccessibleControl::Control() {
   return dynamic_cast<TWinControl*>(this);
 }
 
-bool TAccessibleControl::CurrentTexts(TTexts& texts) {
+template <class Ask> bool TAccessibleControl::Asked(Ask ask) {
   TWinControl* control = Control();
   if (!control)
     return false;
   const TComponentTracker alive(control);
-  TTexts asked;
   {
     // An owner that frees the control in its handler has the window deleted later,
     // not under an interface that may be asking.
     const TWindowBridge::TDispatchScope dispatching;
-    TWinControl::Guarded([&] {
-      asked.Name = AccessibleName();
-      asked.Value = AccessibleValue();
-      asked.Description = AccessibleDescription();
-    });
+    TWinControl::Guarded(ask);
   }
-  if (!alive)
-    return false;
-  texts = std::move(asked);
+  return bool(alive);
+}
+
+bool TAccessibleControl::CurrentState(TTold& state) {
+  TTold asked;
+  asked.Name = AccessibleName();
+  if (AccessibleRole() == arTable) {
+    const TAccessibleGrid grid = AccessibleGrid();
+    asked.Content = grid.Content;
+    asked.Row = grid.SelectedRow;
+    asked.Column = grid.SelectedColumn;
+  }
+  if (asked.Row >= 0) {
+    TAccessibleCell cell;
+    if (!Asked([&] { cell = AccessibleCell(asked.Row, asked.Column); }))
+      return false;
+    asked.Value = std::move(cell.Name);
+    asked.Description = std::move(cell.Description);
+  }
+  state = std::move(asked);
   return true;
 }
 
 void TAccessibleControl::Remember() {
-  TTexts texts;
-  if (CurrentTexts(texts))
-    FTold = std::move(texts);
+  TTold state;
+  if (CurrentState(state))
+    FTold = std::move(state);
 }
 
 void TAccessibleControl::AccessibleChanged() {
@@ -229,39 +447,88 @@ void TAccessibleControl::AccessibleChanged() {
   if (!QAccessible::isActive() || !control || !control->HandleAllocated() || control->Dying())
     return;
   QWidget* window = control->Handle();
-  // Made now if no one asked before: it then starts from the texts as they are.
-  if (!QAccessible::queryAccessibleInterface(window))
+  // Made now if no one asked before: it then starts from what is shown.
+  auto* table = dynamic_cast<TAccessibleBridge*>(QAccessible::queryAccessibleInterface(window));
+  if (!table)
     return;
-  TTexts now;
-  if (!CurrentTexts(now))
+  TTold now;
+  if (!CurrentState(now))
     return;
   const TComponentTracker alive(control);
-  const TTexts told = std::exchange(FTold, now);
-  // A screen reader may ask back while it is told; it then finds the new texts.
-  if (now.Name != told.Name) {
-    QAccessibleEvent event(window, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+  const TTold told = std::exchange(FTold, now);
+  const bool renewed = now.Content != told.Content;
+  const bool moved = renewed || now.Row != told.Row || now.Column != told.Column;
+  // A screen reader may ask back while it is told; it then finds the new state.
+  auto tell = [&](QAccessibleEvent&& event) {
+    if (alive)
+      QAccessible::updateAccessibility(&event);
+  };
+  // (No value change: a table has no value interface, and Qt's bridge to AT-SPI warns of
+  // one; the selected cell's focus tells the new value.)
+  if (now.Name != told.Name)
+    tell(QAccessibleEvent(window, QAccessible::NameChanged));
+  if (renewed)
+    tell(QAccessibleTableModelChangeEvent(window, QAccessibleTableModelChangeEvent::ModelReset));
+  if (!moved) {
+    // The same cell with another hint.
+    if (now.Description != told.Description && alive)
+      if (QAccessibleInterface* cell = table->cellAt(now.Row, now.Column))
+        tell(QAccessibleEvent(cell, QAccessible::DescriptionChanged));
+    return;
   }
-  if (alive && now.Value != told.Value) {
-    QAccessibleValueChangeEvent event(window, ToQString(now.Value));
-    QAccessible::updateAccessibility(&event);
-    // The item that holds the value is renamed, and has the focus: a screen reader
-    // reads the new name of the focused object, or the object the focus moved to.
-    if (alive && window->hasFocus()) {
-      QAccessibleEvent renamed(window, QAccessible::NameChanged);
-      renamed.setChild(0);
-      QAccessible::updateAccessibility(&renamed);
-    }
-    if (alive && window->hasFocus()) {
-      QAccessibleEvent focus(window, QAccessible::Focus);
-      focus.setChild(0);
-      QAccessible::updateAccessibility(&focus);
-    }
+  // The selection first, then the focus: a screen reader reads the cell that gets the
+  // focus as a new object, with its name and description.
+  if (!renewed && told.Row >= 0 && alive)
+    if (QAccessibleInterface* cell = table->cellAt(told.Row, told.Column))
+      tell(QAccessibleEvent(cell, QAccessible::SelectionRemove));
+  QAccessibleInterface* cell = alive && now.Row >= 0 ? table->cellAt(now.Row, now.Column) : nullptr;
+  if (cell)
+    tell(QAccessibleEvent(cell, QAccessible::SelectionAdd));
+  if (!alive || !window->hasFocus())
+    return;
+  if (cell)
+    TellFocus(window);
+  else
+    tell(QAccessibleEvent(window, QAccessible::Focus));
+}
+
+void TAccessibleControl::TellFocus(QObject* window) {
+  auto* table = dynamic_cast<TAccessibleBridge*>(QAccessible::queryAccessibleInterface(window));
+  const TAccessibleGrid grid = table ? table->Grid() : TAccessibleGrid{};
+  QAccessibleInterface* cell =
+      grid.SelectedRow >= 0 ? table->cellAt(grid.SelectedRow, grid.SelectedColumn) : nullptr;
+  if (!cell)
+    return;
+  ++FFocusTold;
+  const QAccessible::Id id = QAccessible::uniqueId(cell);
+  QAccessibleEvent focus(cell, QAccessible::Focus);
+  QAccessible::updateAccessibility(&focus);
+  // Screen readers read a focused cell's name only; its description (the day's hint)
+  // is read when it is told as changed. (The reader may have asked back meanwhile.)
+  cell = QAccessible::accessibleInterface(id);
+  if (cell && !cell->text(QAccessible::Description).isEmpty()) {
+    QAccessibleEvent described(cell, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
   }
-  if (alive && now.Description != told.Description) {
-    QAccessibleEvent event(window, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
-  }
+}
+
+void TAccessibleControl::QueueFocusTold() {
+  TWinControl* control = Control();
+  if (!QAccessible::isActive() || !control || !control->HandleAllocated() || control->Dying())
+    return;
+  auto* window = dynamic_cast<TWindowBridge*>(control->Handle());
+  if (!window)
+    return;
+  // Dropped with the window; a window whose control died is detached from it.
+  QMetaObject::invokeMethod(
+      window,
+      [window, told = FFocusTold] {
+        auto* target = dynamic_cast<TAccessibleControl*>(window->Control());
+        if (target && !window->Control()->Dying() && target->FFocusTold == told &&
+            window->hasFocus())
+          target->TellFocus(window);
+      },
+      Qt::QueuedConnection);
 }
 
 // ---- TAccessibleHold ------------------------------------------------------
@@ -273,7 +540,11 @@ TAccessibleHold::TAccessibleHold(TWinControl* control, const QEvent& event)
   case QEvent::MouseButtonDblClick:
   case QEvent::MouseButtonRelease:
   case QEvent::KeyPress:
+  case QEvent::Wheel:
     FInput = true;
+    break;
+  case QEvent::FocusIn:
+    FFocusIn = true;
     break;
   default:
     break;
@@ -288,6 +559,8 @@ TAccessibleHold::~TAccessibleHold() {
   --FControl->FHold;
   if (FControl->FHold == 0 && (FInput || FControl->FPending))
     FControl->AccessibleChanged();
+  if (FFocusIn && FAlive)
+    FControl->QueueFocusTold();
 }
 
 } // namespace vcl

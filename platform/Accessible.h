@@ -1,19 +1,23 @@
 // What a self-drawn control tells assistive technology (a screen reader): its role,
-// name, value and description, and when they change.
+// its name, and, for a table, its rows and columns, the headers and every cell, and
+// when any of them change.
 //
 // A control that paints itself has nothing Qt could describe, so it derives from
-// TAccessibleControl as well and answers the four questions. The layer hands
-// Qt's accessibility an interface for the control's window that asks those hooks
-// while the control lives, with one child item named by the value, and after every
-// mouse press or release and key press it tells the screen reader what the event
-// changed. A property write outside input calls AccessibleChanged itself.
+// TAccessibleControl as well and answers the hooks below. The layer hands Qt's
+// accessibility an interface for the control's window that asks those hooks while
+// the control lives: a table the way Qt shows its item views, each cell an object of
+// its own. After every mouse press or release and key press it tells the screen
+// reader what the event changed; a property write outside input calls
+// AccessibleChanged itself.
 #pragma once
 
 #include "Classes.h"
+#include "Graphics.h"
 
 #include <string>
 
 class QEvent;
+class QObject;
 
 namespace vcl {
 
@@ -21,6 +25,36 @@ class TWinControl;
 
 enum class TAccessibleRole { arClient, arTable };
 using enum TAccessibleRole;
+
+// A table's shape and where its selection is; rows and columns count from 0.
+struct TAccessibleGrid {
+  int Rows = 0;
+  int Columns = 0;
+  bool ColumnHeaders = false;
+  bool RowHeaders = false;
+  int SelectedRow = -1; // -1: nothing selected is shown
+  int SelectedColumn = -1;
+  // What the cells stand for (a month, the other view): when it changes, every cell
+  // becomes a new object for assistive technology, as an item view's cells do when
+  // its model is reset.
+  std::string Content;
+
+  bool Selected(int row, int column) const {
+    return row == SelectedRow && column == SelectedColumn;
+  }
+};
+
+// One cell or header of a table.
+struct TAccessibleCell {
+  std::string Name;
+  std::string Description;
+  TRect Bounds; // in the control's client coordinates
+  // Shown in the table but not part of what it holds (a neighbouring month's day): it
+  // cannot be selected where it is.
+  bool Outside = false;
+  // Outside the dates a user may select: it cannot be selected at all.
+  bool Disabled = false;
+};
 
 class TAccessibleControl {
 public:
@@ -32,31 +66,45 @@ public:
   virtual TAccessibleRole AccessibleRole() const = 0;
   // A short text naming the control.
   virtual std::string AccessibleName() const = 0;
-  // What the control holds now, written out.
-  virtual std::string AccessibleValue() const = 0;
-  // More about the value. May ask the owner, whose handler may fail or free the control.
-  virtual std::string AccessibleDescription() = 0;
 
-  // Tells assistive technology which of name, value and description differ from what
-  // it was last told; nothing when none listens. While an event is being dispatched
-  // to the control this waits until the event is over, so one change is told once.
+  // ---- A table (arTable): its shape, cells and headers ----
+  virtual TAccessibleGrid AccessibleGrid() const { return {}; }
+  // May ask the owner, whose handler may fail or free the control.
+  virtual TAccessibleCell AccessibleCell(int, int) { return {}; }
+  virtual TAccessibleCell AccessibleColumnHeader(int) const { return {}; }
+  virtual TAccessibleCell AccessibleRowHeader(int) const { return {}; }
+
+  // Tells assistive technology what differs from what it was last told: the name, the
+  // selected cell (its value, its description), the cells' content; nothing when none
+  // listens. While an event is being dispatched to the control this waits until the
+  // event is over, so one change is told once.
   void AccessibleChanged();
 
 private:
   friend class TAccessibleHold;
   friend class TAccessibleBridge;
-  struct TTexts {
-    std::string Name, Value, Description;
+  friend class TAccessibleCellItem;
+  // What assistive technology was told last.
+  struct TTold {
+    std::string Name, Value, Description, Content;
+    int Row = -1, Column = -1;
   };
   TWinControl* Control();
-  // The texts now; false when the control was freed while they were asked for.
-  bool CurrentTexts(TTexts& texts);
+  // After the focus came in (by Tab, say), once Qt has told it to the table: the focus
+  // goes on to the selected cell, unless a change told it meanwhile.
+  void QueueFocusTold();
+  void TellFocus(QObject* window);
+  // Runs a question to the control's hooks; false when the control was freed by it.
+  template <class Ask> bool Asked(Ask ask);
+  // What the control shows now; false when it was freed while asked.
+  bool CurrentState(TTold& state);
   // What assistive technology knows from now on.
   void Remember();
 
-  TTexts FTold;
+  TTold FTold;
   int FHold = 0;
   bool FPending = false;
+  unsigned FFocusTold = 0; // counts the times a cell was told focused
 };
 
 // Holds a control's reports back while an event is dispatched to it, and, after an
@@ -72,6 +120,7 @@ private:
   TAccessibleControl* FControl = nullptr;
   TComponentTracker FAlive;
   bool FInput = false;
+  bool FFocusIn = false;
 };
 
 } // namespace vcl

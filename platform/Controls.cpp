@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "Accessible.h"
 #include "Forms.h"
 #include "WindowBridge.h"
 
@@ -91,6 +92,12 @@ void TControl::SetEnabled(bool enabled) {
   FEnabled = enabled;
 }
 
+void TControl::SetHint(const std::string& hint) {
+  FHint = hint;
+  if (auto* accessible = dynamic_cast<TAccessibleControl*>(this))
+    accessible->AccessibleChanged();
+}
+
 bool TControl::ShowHint() const {
   return FParentShowHint && FParent ? FParent->ShowHint() : FShowHint;
 }
@@ -158,6 +165,9 @@ void TControl::Repaint() {}
 void TControl::MouseDown(TMouseButton, TShiftState, Integer, Integer) {}
 void TControl::MouseUp(TMouseButton, TShiftState, Integer, Integer) {}
 void TControl::MouseMove(TShiftState, Integer, Integer) {}
+bool TControl::DoMouseWheel(TShiftState, int, TPoint) {
+  return false;
+}
 
 void TControl::Click() {
   if (FOnClick)

@@ -75,6 +75,9 @@ inline constexpr Word VK_BACK = 8;
 inline constexpr Word VK_TAB = 9;
 inline constexpr Word VK_RETURN = 13;
 inline constexpr Word VK_ESCAPE = 27;
+inline constexpr Word VK_SHIFT = 16;
+inline constexpr Word VK_CONTROL = 17;
+inline constexpr Word VK_MENU = 18; // Alt
 inline constexpr Word VK_SPACE = 32;
 inline constexpr Word VK_PRIOR = 33;
 inline constexpr Word VK_NEXT = 34;
@@ -124,7 +127,8 @@ public:
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor cursor) { FCursor = cursor; }
   const std::string& Hint() const { return FHint; }
-  void SetHint(const std::string& hint) { FHint = hint; }
+  // A control that names itself by its hint tells a screen reader the new name.
+  void SetHint(const std::string& hint);
   Integer HelpContext() const { return FHelpContext; }
   void SetHelpContext(Integer v) { FHelpContext = v; }
 
@@ -166,6 +170,10 @@ public:
   virtual void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y);
   virtual void MouseMove(TShiftState shift, Integer x, Integer y);
+  // The wheel turned by wheelDelta (120 a notch, positive away from the user) with the
+  // pointer at mousePos (screen coordinates); true when the control used it, else it
+  // goes on to the parent.
+  virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
   virtual void Click();
 
 protected:

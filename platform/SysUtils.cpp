@@ -18,6 +18,7 @@ using namespace std::chrono;
 constexpr sys_days SerialEpoch = sys_days(year(1899) / December / 30);
 constexpr int FirstSerial = (sys_days(year(1) / January / 1) - SerialEpoch).count();
 constexpr int LastSerial = (sys_days(year(9999) / December / 31) - SerialEpoch).count();
+static_assert(FirstSerial == FirstDate && LastSerial == LastDate);
 
 TClockFunc& ClockSlot() {
   static TClockFunc clock;

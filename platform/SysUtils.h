@@ -38,6 +38,9 @@ using TDateTime = double;
 
 inline constexpr Word MinYear = 1;
 inline constexpr Word MaxYear = 9999;
+// The serials of the first and the last day: 1 January of year 1, 31 December 9999.
+inline constexpr double FirstDate = -693593;
+inline constexpr double LastDate = 2958465;
 
 bool IsLeapYear(Word year);
 // The proleptic Gregorian length of a month; 0 for a month outside 1..12.

@@ -1,6 +1,7 @@
 #include "WinShim.h"
 
 #include "DeviceContext.h"
+#include "WindowBridge.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -45,6 +46,15 @@ bool InvalidateRect(HWND window, const TRect* rect, bool erase) {
 
 HWND GetFocus() {
   return QApplication::focusWidget();
+}
+
+short GetKeyState(int virtualKey) {
+  const Qt::KeyboardModifiers mods = TWindowBridge::EventModifiers();
+  const Qt::KeyboardModifier mod = virtualKey == VK_SHIFT     ? Qt::ShiftModifier
+                                   : virtualKey == VK_CONTROL ? Qt::ControlModifier
+                                   : virtualKey == VK_MENU    ? Qt::AltModifier
+                                                              : Qt::NoModifier;
+  return mod != Qt::NoModifier && (mods & mod) ? short(0x8000) : short(0);
 }
 
 } // namespace vcl

@@ -15,5 +15,9 @@ void DrawFocusRect(HDC dc, const TRect& rect);
 bool InvalidateRect(HWND window, const TRect* rect, bool erase);
 // The window that holds the keyboard focus, or nullptr.
 HWND GetFocus();
+// Whether a modifier key (VK_SHIFT, VK_CONTROL, VK_MENU) is down: the high bit set
+// (a negative result) when it is. While an input event is dispatched, as that event
+// has it; otherwise as the keyboard last told.
+short GetKeyState(int virtualKey);
 
 } // namespace vcl

@@ -4,10 +4,14 @@
 #include "Forms.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QWheelEvent>
+
+#include <optional>
 
 namespace vcl {
 
@@ -16,6 +20,8 @@ namespace {
 // Depth of event dispatch in progress: a widget whose control dies meanwhile is
 // deleted later, not under the event that is still using it.
 int gDispatchDepth = 0;
+// The modifiers of the input event being dispatched, while one is.
+std::optional<Qt::KeyboardModifiers> gEventModifiers;
 
 TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
   unsigned bits = 0;
@@ -210,6 +216,13 @@ public:
       return Disabled(event);
     const TAccessibleHold accessible(&FControl, event); // tells a screen reader what changed
     const TWindowBridge::TDispatchScope scope;
+    const auto* input = dynamic_cast<const QInputEvent*>(&event);
+    const auto outerModifiers =
+        std::exchange(gEventModifiers, input ? std::optional(input->modifiers()) : gEventModifiers);
+    struct TRestore {
+      std::optional<Qt::KeyboardModifiers> modifiers;
+      ~TRestore() { gEventModifiers = modifiers; }
+    } restoreModifiers{outerModifiers};
     bool handled = false;
     TWinControl::Guarded([&] {
       switch (event.type()) {
@@ -223,6 +236,9 @@ public:
         break;
       case QEvent::KeyPress:
         handled = Key(static_cast<QKeyEvent&>(event));
+        break;
+      case QEvent::Wheel:
+        handled = Wheel(static_cast<QWheelEvent&>(event));
         break;
       case QEvent::Leave:
         Application()->HintMouseMessage(nullptr, {});
@@ -274,6 +290,17 @@ private:
     return Own();
   }
 
+  // The control uses the turn or leaves it to the parent (Qt passes an ignored wheel
+  // event on).
+  bool Wheel(QWheelEvent& w) {
+    const QPoint g = w.globalPosition().toPoint();
+    const bool used = FControl.DoMouseWheel(ShiftOf(w.modifiers(), w.buttons()), w.angleDelta().y(),
+                                            {g.x(), g.y()});
+    if (used)
+      w.accept();
+    return used;
+  }
+
   // A standard widget handles its own keys. On the layer's own windows: keys with Alt
   // are the system's (menus, mnemonics); a key the form uses for navigation reaches
   // the control only when the control wants it (CMWantSpecialKey), and moves the focus
@@ -323,6 +350,10 @@ private:
 };
 
 } // namespace
+
+Qt::KeyboardModifiers TWindowBridge::EventModifiers() {
+  return gEventModifiers ? *gEventModifiers : QGuiApplication::keyboardModifiers();
+}
 
 bool TWindowBridge::Dispatching() {
   return gDispatchDepth > 0;

@@ -24,6 +24,9 @@ public:
   // Gives the focus to the next (or previous) control of the window, as Tab does.
   bool MoveFocus(bool next);
 
+  // The modifier keys of the input event being dispatched; outside one, the keyboard's
+  // as Qt last heard.
+  static Qt::KeyboardModifiers EventModifiers();
   // True while an event is being dispatched: a widget whose control dies meanwhile
   // is deleted later, not under the event that is still using it.
   static bool Dispatching();

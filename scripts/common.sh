@@ -107,3 +107,32 @@ start_xvfb() {
   export DISPLAY=":$(head -n 1 "$work/display")"
   unset WAYLAND_DISPLAY
 }
+
+# start_atspi WORK: a private D-Bus session bus and the accessibility bus on it (the
+# bus launcher and the registry), as a desktop session gives a screen reader. Exports
+# DBUS_SESSION_BUS_ADDRESS and sets atspi_pids (the bus daemon's first) for the caller
+# to end; the programs' output goes to WORK/atspi.log. Returns 1 when a part is missing
+# or the registry does not answer within 10 s.
+start_atspi() {
+  local work=$1 libexec=/usr/libexec
+  atspi_pids=()
+  [[ -x $libexec/at-spi-bus-launcher && -x $libexec/at-spi2-registryd ]] || return 1
+  command -v dbus-daemon >/dev/null || return 1
+  dbus-daemon --session --fork --nopidfile --print-address=3 --print-pid=4 \
+    3>"$work/dbus-address" 4>"$work/dbus-pid" >>"$work/atspi.log" 2>&1 || return 1
+  atspi_pids+=("$(head -n 1 "$work/dbus-pid")")
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/dbus-address")
+  export DBUS_SESSION_BUS_ADDRESS
+  "$libexec/at-spi-bus-launcher" --launch-immediately >>"$work/atspi.log" 2>&1 &
+  atspi_pids+=($!)
+  "$libexec/at-spi2-registryd" >>"$work/atspi.log" 2>&1 &
+  atspi_pids+=($!)
+  # Programs find the accessibility bus through the session bus once the launcher is there.
+  for _ in {1..100}; do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+      >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  cat -- "$work/atspi.log" >&2
+  return 1
+}

@@ -21,6 +21,10 @@ packages=(
   xdotool x11-utils           # finding, driving and inspecting the demo's window
   xclip                       # reading the demo's edit box through the clipboard
   imagemagick                 # `import`, for screenshots of a window
+  at-spi2-core                # the accessibility bus, for reading the demo as a screen reader does
+  dbus-daemon dbus-bin        # a private session bus for it (dbus-daemon, dbus-send)
+  python3-pyatspi             # AT-SPI from Python: the accessibility test's client
+  orca                        # the screen reader whose spoken lines a test checks (speech off)
   valgrind                    # scripts/valgrind-demo.sh: the demo under memcheck
   clang libclang-rt-14-dev    # libFuzzer and clang's sanitizers, for scripts/fuzz.sh
   llvm-14                     # llvm-symbolizer-14: function names in the fuzzer's reports

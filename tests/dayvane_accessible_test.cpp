@@ -1,6 +1,7 @@
-// The calendar as a screen reader meets it: Qt's accessible interface of its window
-// (role, name, value, description in both views), the events that real input and
-// property writes send, and the interface's lifetime against the control's.
+// The calendar as a screen reader meets it: Qt's accessible interface of its window, a
+// table of day (or month) cells with their headers, names, descriptions and states;
+// the events that real input and property writes send, to the table and to its cells;
+// how Tab reaches it; and the interfaces' lifetimes against the control's.
 #include "dayvane_support.h"
 
 #include "StdCtrls.h"
@@ -9,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -24,33 +26,45 @@ namespace dayvane_accessible_test {
 
 using Events = std::vector<std::string>;
 
-// Accessibility events sent for one window, as "Kind" or "Kind new value".
+// Accessibility events sent for one window or the cells of its table: "Kind" or
+// "Kind what", a cell named by its date.
 struct TRecorder {
   static inline QObject* Watched = nullptr;
   static inline Events Seen;
 
+  static std::string Name(QAccessibleInterface* i) {
+    return i ? i->text(QAccessible::Name).toStdString() : "(none)";
+  }
   static void Handle(QAccessibleEvent* event) {
-    if (event->object() != Watched)
+    QAccessibleInterface* i = event->accessibleInterface();
+    const bool onTable = event->object() && event->object() == Watched;
+    const bool onCell = !event->object() && i && i->parent() && i->parent()->object() == Watched;
+    if (!onTable && !onCell)
       return;
     switch (event->type()) {
-    case QAccessible::Focus: // on the calendar, or on its day with the date as the name
-      Seen.push_back(event->child() < 0
-                         ? "Focus"
-                         : "Focus on " +
-                               event->accessibleInterface()->text(QAccessible::Name).toStdString());
+    case QAccessible::Focus: // on the calendar, or on a day with the date as its name
+      Seen.push_back(onTable ? "Focus" : "Focus on " + Name(i));
       break;
-    case QAccessible::NameChanged: // of the calendar, or of its day
-      Seen.push_back((event->child() < 0 ? "Name " : "Day named ") +
-                     event->accessibleInterface()->text(QAccessible::Name).toStdString());
+    case QAccessible::NameChanged:
+      Seen.push_back("Name " + Name(i));
       break;
     case QAccessible::ValueChanged:
       Seen.push_back(
           "Value " +
           static_cast<QAccessibleValueChangeEvent*>(event)->value().toString().toStdString());
       break;
-    case QAccessible::DescriptionChanged:
-      Seen.push_back("Description " +
-                     event->accessibleInterface()->text(QAccessible::Description).toStdString());
+    case QAccessible::DescriptionChanged: // of a day: its hint
+      Seen.push_back("Description of " + Name(i) + ": " +
+                     i->text(QAccessible::Description).toStdString());
+      break;
+    case QAccessible::TableModelChanged: // other cells: another month, the other view
+      Seen.push_back("New cells");
+      break;
+    case QAccessible::SelectionAdd:
+      Seen.push_back("Selected " + Name(i));
+      break;
+    case QAccessible::SelectionRemove:
+      Seen.push_back("Unselected " + Name(i));
       break;
     default:
       Seen.push_back("other " + std::to_string(int(event->type())));
@@ -63,6 +77,7 @@ struct TRecorder {
 struct TOwner {
   std::function<void()> onDateChange;
   std::function<void()> onHint;
+  std::string eleventh; // the 11th's hint, which a case changes
 
   void DateChange(TObject*, TDateTime, TDateTime) {
     if (onDateChange)
@@ -72,10 +87,14 @@ struct TOwner {
     if (dt == D(1999, 2, 12))
       hint = "Pay date";
     else if (dt == D(1999, 2, 21))
-      hint = "Birthday";
+      hint = "Birth\rday"; // two lines in the tooltip
+    else if (dt == D(1999, 2, 11))
+      hint = eleventh;
     if (onHint)
       onHint();
   }
+  // Bold: the 15th, which has no hint text.
+  void EventDate(TObject*, TDateTime dt, bool& isEvent) { isEvent = dt == D(1999, 2, 15); }
 };
 
 // A calendar on a shown form with 11 February 1999 selected, accessibility switched
@@ -110,6 +129,7 @@ protected:
     dv->SetEventHints(true);
     dv->SetOnDateChange(TDateChangeEvent(&owner, &TOwner::DateChange));
     dv->SetOnGetDateHintString(TGetDateEventHint(&owner, &TOwner::HintString));
+    dv->SetOnGetDateHint(TGetDateEvent(&owner, &TOwner::EventDate));
     TDayvaneAccess{*dv}.SetDate(11, 2, 1999);
     form->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Handle()));
@@ -180,18 +200,6 @@ TEST_F(AccessibleTest, SaysTheSelectedDateOrTheMonthAndTheHint) {
 
   a().SetDate(12, 2, 1999);
   EXPECT_EQ(Said(), Table + " | Feb 1999 | Friday, 12 February 1999 | Pay date");
-  // Its one child is the selected day, named by the date, the focus within once focused.
-  ASSERT_EQ(Iface()->childCount(), 1);
-  QAccessibleInterface* day = Iface()->child(0);
-  EXPECT_EQ(day->role(), QAccessible::Cell);
-  EXPECT_EQ(day->text(QAccessible::Name), "Friday, 12 February 1999");
-  EXPECT_EQ(day->text(QAccessible::Description), "Pay date");
-  EXPECT_EQ(day->parent(), Iface());
-  EXPECT_EQ(Iface()->indexOfChild(day), 0);
-  EXPECT_EQ(Iface()->focusChild(), nullptr);
-  Focus();
-  EXPECT_EQ(Iface()->focusChild(), day);
-  EXPECT_TRUE(day->state().focused);
   dv->SetEventHints(false); // no tooltips: no description either
   EXPECT_EQ(Said(), Table + " | Feb 1999 | Friday, 12 February 1999 | ");
   dv->SetEventHints(true);
@@ -221,6 +229,153 @@ TEST_F(AccessibleTest, SaysTheSelectedDateOrTheMonthAndTheHint) {
   EXPECT_EQ(Said(), Table + " | feb 1999 | vrijdag 12 februari 1999 | Pay date");
 }
 
+// ---- The table: rows, columns, headers, cells ------------------------------------
+
+// What a cell says: "name | description", with "selected", "outside" (a neighbouring
+// month's day, not selectable), "disabled" (outside the date range) and "focused"
+// after it as they hold.
+std::string CellSays(QAccessibleInterface* cell) {
+  if (!cell)
+    return "(none)";
+  const QAccessible::State state = cell->state();
+  std::string said = cell->text(QAccessible::Name).toStdString() + " | " +
+                     cell->text(QAccessible::Description).toStdString();
+  if (state.selected)
+    said += " | selected";
+  if (cell->role() == QAccessible::Cell && !state.selectable)
+    said += " | outside";
+  if (state.disabled)
+    said += " | disabled";
+  if (state.focused)
+    said += " | focused";
+  return said;
+}
+
+TEST_F(AccessibleTest, TheMonthIsATableOfDaysUnderTheDayNames) {
+  QAccessibleTableInterface* table = Iface()->tableInterface();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rowCount(), 6);
+  EXPECT_EQ(table->columnCount(), 7);
+  EXPECT_EQ(Iface()->childCount(), 6 * 7 + 7); // the days, then the day names
+
+  // Weeks run Sunday to Saturday here; February 1999 starts on a Monday.
+  struct Case {
+    int row, column;
+    std::string says;
+  } cells[] = {
+      {0, 0, "Sunday, 31 January 1999 |  | outside"},
+      {0, 1, "Monday, 1 February 1999 | "},
+      {1, 4, "Thursday, 11 February 1999 |  | selected"},
+      {1, 5, "Friday, 12 February 1999 | Pay date"},
+      {2, 1, "Monday, 15 February 1999 | Event date"}, // bold, without a hint text
+      {3, 0, "Sunday, 21 February 1999 | Birth day"},  // the tooltip's two lines in one
+      {5, 6, "Saturday, 13 March 1999 |  | outside"},
+  };
+  for (const Case& c : cells) {
+    SCOPED_TRACE(c.says);
+    QAccessibleInterface* cell = table->cellAt(c.row, c.column);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(CellSays(cell), c.says);
+    EXPECT_EQ(cell->role(), QAccessible::Cell);
+    EXPECT_EQ(cell->parent(), Iface());
+    const int index = c.row * 7 + c.column;
+    EXPECT_EQ(Iface()->indexOfChild(cell), index);
+    EXPECT_EQ(Iface()->child(index), cell);
+    QAccessibleTableCellInterface* place = cell->tableCellInterface();
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->rowIndex(), c.row);
+    EXPECT_EQ(place->columnIndex(), c.column);
+    EXPECT_EQ(place->table(), Iface());
+    // Where it is drawn: a point inside the day's cell finds it.
+    const TRect box = a().CellRect(c.column + 1, c.row + 1);
+    const QPoint inside = w()->mapToGlobal(QPoint(box.Left + 4, box.Top + 4));
+    EXPECT_TRUE(cell->rect().contains(inside));
+    EXPECT_EQ(Iface()->childAt(inside.x(), inside.y()), cell);
+  }
+  QAccessibleInterface* selected = table->cellAt(1, 4);
+  EXPECT_EQ(table->selectedCellCount(), 1);
+  EXPECT_EQ(table->selectedCells(), QList<QAccessibleInterface*>{selected});
+  EXPECT_TRUE(selected->tableCellInterface()->isSelected());
+  EXPECT_NE(table->cellAt(1, 5), selected); // each day an object of its own
+  EXPECT_EQ(table->cellAt(6, 0), nullptr);
+  EXPECT_EQ(table->cellAt(0, 7), nullptr);
+
+  // The headers: the day names as drawn, the whole names as their descriptions.
+  const QList<QAccessibleInterface*> headers = selected->tableCellInterface()->columnHeaderCells();
+  ASSERT_EQ(headers.size(), 1);
+  EXPECT_EQ(headers[0]->role(), QAccessible::ColumnHeader);
+  EXPECT_EQ(CellSays(headers[0]), "Th | Thursday");
+  EXPECT_EQ(table->columnDescription(0), "Sunday");
+  EXPECT_EQ(Iface()->indexOfChild(headers[0]), 6 * 7 + 4);
+  EXPECT_TRUE(selected->tableCellInterface()->rowHeaderCells().isEmpty());
+
+  // Focusable whatever its TabStop; the selected day holds the focus within.
+  EXPECT_FALSE(dv->TabStop());
+  EXPECT_TRUE(Iface()->state().focusable);
+  EXPECT_FALSE(Iface()->state().focused);
+  EXPECT_EQ(Iface()->focusChild(), nullptr);
+  Focus();
+  EXPECT_TRUE(Iface()->state().focused);
+  EXPECT_EQ(Iface()->focusChild(), selected);
+  EXPECT_EQ(CellSays(selected), "Thursday, 11 February 1999 |  | selected | focused");
+
+  // With week numbers, a row header holds each row's number as drawn.
+  dv->SetShowWeeks(true);
+  Settle();
+  EXPECT_EQ(Iface()->childCount(), 6 * 7 + 7 + 6);
+  const QList<QAccessibleInterface*> rows =
+      table->cellAt(1, 4)->tableCellInterface()->rowHeaderCells();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0]->role(), QAccessible::RowHeader);
+  EXPECT_EQ(rows[0]->text(QAccessible::Name), "7");
+  EXPECT_EQ(table->rowDescription(0), "6");
+  EXPECT_EQ(Iface()->indexOfChild(rows[0]), 6 * 7 + 7 + 1);
+
+  // The month view: 3 x 4 months of the selected date's year.
+  QTest::keyClick(w(), Qt::Key_Space);
+  EXPECT_EQ(table->rowCount(), 3);
+  EXPECT_EQ(table->columnCount(), 4);
+  EXPECT_EQ(Iface()->childCount(), 12);
+  EXPECT_EQ(CellSays(table->cellAt(0, 0)), "January 1999 | ");
+  EXPECT_EQ(CellSays(table->cellAt(0, 1)), "February 1999 |  | selected | focused");
+  EXPECT_EQ(CellSays(table->cellAt(2, 3)), "December 1999 | ");
+  EXPECT_TRUE(table->cellAt(0, 0)->tableCellInterface()->columnHeaderCells().isEmpty());
+  const QPoint june = w()->mapToGlobal(MonthPoint(2, 2) + QPoint(2, 2));
+  EXPECT_EQ(Iface()->childAt(june.x(), june.y()), table->cellAt(1, 1));
+
+  // Outside a date range, months and days are disabled, and none can be selected.
+  dv->SetMaxDate(D(1999, 4, 30));
+  EXPECT_EQ(CellSays(table->cellAt(0, 3)), "April 1999 | ");
+  EXPECT_EQ(CellSays(table->cellAt(2, 3)), "December 1999 |  | outside | disabled");
+  QTest::keyClick(w(), Qt::Key_Space);
+  dv->SetMinDate(D(1999, 2, 5));
+  EXPECT_EQ(CellSays(table->cellAt(0, 1)), "Monday, 1 February 1999 |  | outside | disabled");
+  EXPECT_EQ(CellSays(table->cellAt(0, 5)), "Friday, 5 February 1999 | ");
+}
+
+TEST_F(AccessibleTest, AnotherMonthHasNewCellsThatTakeNoOldId) {
+  Focus();
+  QAccessibleTableInterface* table = Iface()->tableInterface();
+  std::vector<QAccessible::Id> old;
+  old.reserve(std::size_t(Iface()->childCount()));
+  for (int i = 0; i < Iface()->childCount(); ++i)
+    old.push_back(QAccessible::uniqueId(Iface()->child(i)));
+  // The same place in March: February and March 1999 both start on a Monday.
+  QTest::keyClick(w(), Qt::Key_PageDown);
+  QAccessibleInterface* march = Iface()->focusChild();
+  ASSERT_NE(march, nullptr);
+  EXPECT_EQ(march, table->cellAt(1, 4));
+  EXPECT_EQ(march->text(QAccessible::Name), "Thursday, 11 March 1999");
+  for (const QAccessible::Id id : old) {
+    EXPECT_NE(QAccessible::uniqueId(march), id);
+    EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr); // given up
+  }
+  // Within the month, a cell stays the same object.
+  QTest::keyClick(w(), Qt::Key_Right);
+  EXPECT_EQ(table->cellAt(1, 4), march);
+  EXPECT_EQ(CellSays(march), "Thursday, 11 March 1999 | ");
+}
+
 TEST_F(AccessibleTest, TheStandardControlsKeepQtsOwnInterfaces) {
   auto* edit = new TEdit(form.get());
   edit->SetParent(form.get());
@@ -245,101 +400,123 @@ TEST_F(AccessibleTest, TheStandardControlsKeepQtsOwnInterfaces) {
 // ---- What it tells, and when ---------------------------------------------------
 
 TEST_F(AccessibleTest, InputAndWritesTellEachChangeOnce) {
+  // A move within the month: the selection from the old day to the new, the focus on the
+  // new day, and its hint when it has one.
+  auto moved = [](const std::string& from, const std::string& to, const std::string& hint = "") {
+    Events e{"Unselected " + from, "Selected " + to, "Focus on " + to};
+    if (!hint.empty())
+      e.push_back("Description of " + to + ": " + hint);
+    return e;
+  };
+  // Another month or view: its name, new cells, the new day selected and focused.
+  auto renewed = [](const std::string& name, const std::string& to) {
+    Events e{"New cells", "Selected " + to, "Focus on " + to};
+    if (!name.empty())
+      e.insert(e.begin(), "Name " + name);
+    return e;
+  };
+  auto join = [](Events a, const Events& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::string thu11 = "Thursday, 11 February 1999";
   struct Case {
     const char* what;
     bool dayView;
     std::function<void(AccessibleTest&)> act;
     Events expected;
   } cases[] = {
-      {"right arrow",
-       true,
-       [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_Right); },
-       {"Value Friday, 12 February 1999", "Day named Friday, 12 February 1999",
-        "Focus on Friday, 12 February 1999", "Description Pay date"}},
-      {"down arrow into March",
-       true,
+      {"right arrow", true, [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_Right); },
+       moved(thu11, "Friday, 12 February 1999", "Pay date")},
+      {"down arrow into March", true,
        [](AccessibleTest& t) {
          for (int i = 0; i < 3; ++i)
            QTest::keyClick(t.w(), Qt::Key_Down);
        },
-       {"Value Thursday, 18 February 1999", "Day named Thursday, 18 February 1999",
-        "Focus on Thursday, 18 February 1999", "Value Thursday, 25 February 1999",
-        "Day named Thursday, 25 February 1999", "Focus on Thursday, 25 February 1999",
-        "Name Mar 1999", "Value Thursday, 4 March 1999", "Day named Thursday, 4 March 1999",
-        "Focus on Thursday, 4 March 1999"}},
-      {"page down",
-       true,
-       [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_PageDown); },
-       {"Name Mar 1999", "Value Thursday, 11 March 1999", "Day named Thursday, 11 March 1999",
-        "Focus on Thursday, 11 March 1999"}},
+       join(join(moved(thu11, "Thursday, 18 February 1999"),
+                 moved("Thursday, 18 February 1999", "Thursday, 25 February 1999")),
+            renewed("Mar 1999", "Thursday, 4 March 1999"))},
+      {"page down", true, [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_PageDown); },
+       renewed("Mar 1999", "Thursday, 11 March 1999")},
       {"a key that changes nothing",
        true,
        [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_Home); },
        {}},
-      {"click on a day",
-       true,
+      {"End, with the option", true,
+       [](AccessibleTest& t) {
+         t.dv->SetOptions({dvoHomeEnd});
+         QTest::keyClick(t.w(), Qt::Key_End);
+         t.dv->SetOptions({});
+       },
+       moved(thu11, "Sunday, 28 February 1999")},
+      {"a notch of the wheel, with the option", true,
+       [](AccessibleTest& t) {
+         t.dv->SetOptions({dvoWheel});
+         const QPoint at(20, 60);
+         QWheelEvent e(at, t.w()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+         QApplication::sendEvent(t.w(), &e);
+         t.dv->SetOptions({});
+       },
+       renewed("Mar 1999", "Thursday, 11 March 1999")},
+      {"click on a day", true,
        [](AccessibleTest& t) {
          QTest::mouseClick(t.w(), Qt::LeftButton, {}, t.DayPoint(D(1999, 2, 21)));
        },
-       {"Value Sunday, 21 February 1999", "Day named Sunday, 21 February 1999",
-        "Focus on Sunday, 21 February 1999", "Description Birthday"}},
-      {"click on a day of the next month",
-       true,
+       moved(thu11, "Sunday, 21 February 1999", "Birth day")},
+      {"click on a day of the next month", true,
        [](AccessibleTest& t) {
          QTest::mouseClick(t.w(), Qt::LeftButton, {}, t.DayPoint(D(1999, 2, 23), 1));
        },
-       {"Name Mar 1999", "Value Tuesday, 2 March 1999", "Day named Tuesday, 2 March 1999",
-        "Focus on Tuesday, 2 March 1999"}},
-      {"space to the month view",
-       true,
+       renewed("Mar 1999", "Tuesday, 2 March 1999")},
+      {"space to the month view", true,
        [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_Space); },
-       {"Name 1999", "Value February 1999", "Day named February 1999", "Focus on February 1999"}},
-      {"a month pick",
-       false,
+       renewed("1999", "February 1999")},
+      {"a month pick", false,
        [](AccessibleTest& t) { QTest::mouseClick(t.w(), Qt::LeftButton, {}, t.MonthPoint(2, 2)); },
-       {"Name Jun 1999", "Value Friday, 11 June 1999", "Day named Friday, 11 June 1999",
-        "Focus on Friday, 11 June 1999"}},
+       renewed("Jun 1999", "Friday, 11 June 1999")},
       {"the right arrow in the month view",
        false,
        [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_Right); },
        {}},
-      {"Day written",
-       true,
-       [](AccessibleTest& t) { t.dv->SetDay(12); },
-       {"Value Friday, 12 February 1999", "Day named Friday, 12 February 1999",
-        "Focus on Friday, 12 February 1999", "Description Pay date"}},
-      {"Month written",
-       true,
-       [](AccessibleTest& t) { t.dv->SetMonth(4); },
-       {"Name Apr 1999", "Value Sunday, 11 April 1999", "Day named Sunday, 11 April 1999",
-        "Focus on Sunday, 11 April 1999"}},
+      {"Day written", true, [](AccessibleTest& t) { t.dv->SetDay(12); },
+       moved(thu11, "Friday, 12 February 1999", "Pay date")},
+      {"Month written", true, [](AccessibleTest& t) { t.dv->SetMonth(4); },
+       renewed("Apr 1999", "Sunday, 11 April 1999")},
       {"Day written with its own value", true, [](AccessibleTest& t) { t.dv->SetDay(11); }, {}},
       {"an invalid Day", true, [](AccessibleTest& t) { t.dv->SetDay(30); }, {}},
-      {"the view written",
+      {"the view written", true, [](AccessibleTest& t) { t.dv->SetDayMode(false); },
+       renewed("", "February 1999")},
+      {"Hint written",
        true,
-       [](AccessibleTest& t) { t.dv->SetDayMode(false); },
-       {"Value February 1999", "Day named February 1999", "Focus on February 1999"}},
-      {"escape after a move",
+       [](AccessibleTest& t) { t.dv->SetHint("Due date"); },
+       {"Name Due date"}},
+      {"the hint of the selected day changed, then told by a write",
        true,
+       [](AccessibleTest& t) {
+         t.owner.eleventh = "Moved";
+         t.dv->SetDay(11);
+         t.owner.eleventh.clear();
+       },
+       {"Description of " + thu11 + ": Moved"}},
+      {"escape after a move", true,
        [](AccessibleTest& t) {
          QTest::keyClick(t.w(), Qt::Key_Left);
          QTest::keyClick(t.w(), Qt::Key_Escape);
        },
-       {"Value Wednesday, 10 February 1999", "Day named Wednesday, 10 February 1999",
-        "Focus on Wednesday, 10 February 1999", "Value Thursday, 11 February 1999",
-        "Day named Thursday, 11 February 1999", "Focus on Thursday, 11 February 1999"}},
-      {"the owner writes Day while told of a key",
-       true,
+       join(moved(thu11, "Wednesday, 10 February 1999"),
+            moved("Wednesday, 10 February 1999", thu11))},
+      {"the owner writes Day while told of a key", true,
        [](AccessibleTest& t) {
          t.owner.onDateChange = [&t] { t.dv->SetDay(21); };
          QTest::keyClick(t.w(), Qt::Key_Right);
          t.owner.onDateChange = nullptr;
        },
-       {"Value Sunday, 21 February 1999", "Day named Sunday, 21 February 1999",
-        "Focus on Sunday, 21 February 1999", "Description Birthday"}},
+       moved(thu11, "Sunday, 21 February 1999", "Birth day")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    dv->SetHint("");
     dv->SetDayMode(c.dayView);
     // Through the properties, which a Day or Month write combines with.
     dv->SetDay(11);
@@ -363,9 +540,9 @@ TEST_F(AccessibleTest, AClickOnAnUnfocusedCalendarMovesTheFocusThenTellsTheDate)
   TRecorder::Seen.clear();
   QTest::mouseClick(w(), Qt::LeftButton, {}, DayPoint(D(1999, 2, 13)));
   Settle();
-  EXPECT_EQ(TRecorder::Seen, (Events{"Focus", "Value Saturday, 13 February 1999",
-                                     "Day named Saturday, 13 February 1999",
-                                     "Focus on Saturday, 13 February 1999"}));
+  EXPECT_EQ(TRecorder::Seen,
+            (Events{"Focus", "Unselected Thursday, 11 February 1999",
+                    "Selected Saturday, 13 February 1999", "Focus on Saturday, 13 February 1999"}));
 }
 
 TEST_F(AccessibleTest, NobodyToldBeforeTheFirstQuestionStartsFromWhatIsShown) {
@@ -379,8 +556,64 @@ TEST_F(AccessibleTest, NobodyToldBeforeTheFirstQuestionStartsFromWhatIsShown) {
   EXPECT_EQ(Said(), Table + " | Feb 1999 | Friday, 12 February 1999 | Pay date");
   QTest::keyClick(w(), Qt::Key_Right);
   EXPECT_EQ(TRecorder::Seen,
-            (Events{"Value Saturday, 13 February 1999", "Day named Saturday, 13 February 1999",
-                    "Focus on Saturday, 13 February 1999", "Description "}));
+            (Events{"Unselected Friday, 12 February 1999", "Selected Saturday, 13 February 1999",
+                    "Focus on Saturday, 13 February 1999"}));
+}
+
+// ---- Keyboard reach --------------------------------------------------------------
+
+TEST_F(AccessibleTest, TabReachesTheCalendarInItsPlaceOnlyWithTabStop) {
+  auto* edit = new TEdit(form.get());
+  edit->SetParent(form.get());
+  edit->SetBounds(200, 10, 80, 21);
+  edit->SetTabOrder(0);
+  auto* button = new TButton(form.get());
+  button->SetParent(form.get());
+  button->SetBounds(200, 40, 80, 25);
+  button->SetTabOrder(2);
+  auto stop = [&](QWidget* widget) -> std::string {
+    return widget == edit->Handle()     ? "edit"
+           : widget == button->Handle() ? "button"
+           : widget == w()              ? "calendar"
+                                        : "elsewhere";
+  };
+  // Where Tab goes from the edit box, round to it again, and where Shift+Tab goes back.
+  struct Case {
+    const char* what;
+    bool tabStop;
+    int order;
+    std::vector<std::string> stops;
+  } cases[] = {
+      {"out of the Tab order, as the demo keeps it", false, 1, {"button", "edit"}},
+      {"TabStop, between the edit box and the button", true, 1, {"calendar", "button", "edit"}},
+      {"TabStop, after the button", true, 3, {"button", "calendar", "edit"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dv->SetTabStop(c.tabStop);
+    dv->SetTabOrder(c.order);
+    edit->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return GetFocus() == edit->Handle(); }));
+    std::vector<std::string> stops;
+    for (std::size_t i = 0; i < c.stops.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      stops.push_back(stop(QApplication::focusWidget()));
+    }
+    EXPECT_EQ(stops, c.stops);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(stop(QApplication::focusWidget()), c.stops[c.stops.size() - 2]);
+  }
+  // Reached by Tab, the calendar tells a screen reader the focus, then its selected day's,
+  // as an item view does with its current cell.
+  edit->SetFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return GetFocus() == edit->Handle(); }));
+  TRecorder::Seen.clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // the last case: to the button
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(stop(QApplication::focusWidget()), "calendar");
+  Settle();
+  EXPECT_EQ(TRecorder::Seen, (Events{"Focus", "Focus on Thursday, 11 February 1999"}));
+  EXPECT_EQ(Iface()->focusChild(), Iface()->tableInterface()->cellAt(1, 4));
 }
 
 // ---- Lifetimes -------------------------------------------------------------------
@@ -464,6 +697,49 @@ TEST_F(AccessibleTest, AnOwnerThatFreesTheCalendarWhileAskedForTheHint) {
   }
 }
 
+TEST_F(AccessibleTest, AFocusComingInIsNotToldOfAFreedCalendar) {
+  // The selected day's focus is told after the event that brought the focus in; a
+  // calendar freed before, at once or in a handler while its window lives on, tells none.
+  struct Case {
+    const char* what;
+    bool inHandler;
+  } cases[] = {{"freed at once", false}, {"freed in a handler, its window left", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!dv) {
+      dv = new TDayvane(form.get());
+      dv->SetParent(form.get());
+      Settle();
+    }
+    auto* edit = new TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return GetFocus() == edit->Handle(); }));
+    TRecorder::Watched = w();
+    Said();
+    TRecorder::Seen.clear();
+    if (c.inHandler) {
+      // Freed while an event is dispatched to it: the window goes later.
+      owner.onDateChange = [this] {
+        delete dv;
+        dv = nullptr;
+      };
+      dv->SetOnDateChange(TDateChangeEvent(&owner, &TOwner::DateChange));
+      dv->SetFocus(); // the focus told after this event, which comes first
+      QTest::keyClick(w(), Qt::Key_Right);
+      owner.onDateChange = nullptr;
+    } else {
+      dv->SetFocus();
+      delete dv;
+      dv = nullptr;
+    }
+    Settle();
+    for (const std::string& e : TRecorder::Seen)
+      EXPECT_EQ(e.rfind("Focus on", 0), std::string::npos) << e;
+    delete edit;
+  }
+}
+
 TEST_F(AccessibleTest, DestroyedInEveryOrder) {
   // The form first: calendar, window and interface go with it.
   {
@@ -491,17 +767,19 @@ TEST_F(AccessibleTest, DestroyedInEveryOrder) {
   EXPECT_TRUE(again->isValid());
   EXPECT_EQ(again->role(), QAccessible::Table);
   EXPECT_EQ(again->text(QAccessible::Value).toStdString(), FormatDateTime("dddddd", a().Date()));
-  // The day's interface first: the calendar's makes a new one.
-  const QAccessible::Id dayId = QAccessible::uniqueId(again->child(0));
-  QAccessible::deleteAccessibleInterface(dayId);
-  QAccessibleInterface* day = again->child(0);
+  // The selected day's interface first: the calendar's makes a new one.
+  ASSERT_NE(again->focusChild(), nullptr);
+  const int index = again->indexOfChild(again->focusChild());
+  QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(again->focusChild()));
+  QAccessibleInterface* day = again->focusChild();
   ASSERT_NE(day, nullptr);
-  EXPECT_EQ(again->indexOfChild(day), 0);
+  EXPECT_EQ(again->indexOfChild(day), index);
+  EXPECT_EQ(again->child(index), day);
   EXPECT_EQ(day->text(QAccessible::Name), again->text(QAccessible::Value));
   TRecorder::Seen.clear();
   QTest::keyClick(w(), Qt::Key_Left);
-  ASSERT_EQ(TRecorder::Seen.size(), 3u);
-  EXPECT_EQ(TRecorder::Seen[2], "Focus on " + FormatDateTime("dddddd", a().Date()));
+  ASSERT_FALSE(TRecorder::Seen.empty());
+  EXPECT_EQ(TRecorder::Seen.back(), "Focus on " + FormatDateTime("dddddd", a().Date()));
   // A calendar never shown has no window and nothing to tell.
   auto* hidden = new TDayvane(nullptr);
   hidden->SetDay(12);

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <chrono>
@@ -170,10 +171,18 @@ protected:
       type = QEvent::MouseButtonRelease;
       name = "release";
       held &= ~Qt::MouseButtons(button);
-    } else if (kind < 95) {
+    } else if (kind < 92) {
       type = QEvent::MouseMove;
       name = "move";
       changed = Qt::NoButton;
+    } else if (kind < 95) {
+      const int delta = OneOf({120, -120, 240, -360, 30, -45, 1});
+      Trace("wheel %d at (%d, %d)", delta, p.x(), p.y());
+      QWheelEvent e(p, w()->mapToGlobal(p), {}, {0, delta}, held, Modifiers(), Qt::NoScrollPhase,
+                    false);
+      QApplication::sendEvent(w(), &e);
+      ++events;
+      return;
     } else {
       type = QEvent::MouseButtonDblClick;
       name = "double-click press";
@@ -245,13 +254,15 @@ protected:
   }
 
   // A Day, Month or Year write; the step expects "Invalid date" when the combination
-  // of the written value with the other two stream fields does not exist.
+  // of the written value with the other two stream fields does not exist or lies
+  // outside the date range.
   void DateWrite(TStepKind& kind, int part, Word value) {
     Word d = a().StreamDay(), m = a().StreamMonth(), y = a().StreamYear();
     (part == 0 ? d : part == 1 ? m : y) = value;
     TDateTime unused;
     kind.dateWrite = true;
-    kind.dateWriteValid = TryEncodeDate(y, m, d, unused);
+    kind.dateWriteValid =
+        TryEncodeDate(y, m, d, unused) && unused >= dv->MinDate() && unused <= dv->MaxDate();
     if (!kind.dateWriteValid)
       kind.expectedMessages.push_back("Invalid date");
     static const char* const parts[] = {"Day", "Month", "Year"};
@@ -271,7 +282,7 @@ protected:
       dv->SetEnabled(true);
       form->SetEnabled(true);
     }
-    switch (R(0, 16)) {
+    switch (R(0, 18)) {
     case 0:
     case 1:
       DateWrite(kind, 0, Word(OneOf({0, 1, 15, 28, 29, 30, 31, 32, 65535, R(1, 31)})));
@@ -358,6 +369,33 @@ protected:
       TControl* target = Chance(50) ? static_cast<TControl*>(dv) : form.get();
       Trace("%s Enabled := 0", target == dv ? "calendar" : "form");
       target->SetEnabled(false);
+      break;
+    }
+    case 16: {
+      const auto options = TDayvaneOptions(std::uint64_t(R(0, 7)));
+      Trace("Options := %llu", static_cast<unsigned long long>(std::uint64_t(options)));
+      dv->SetOptions(options);
+      break;
+    }
+    case 17: {
+      // A range near the selected date, one end at a time; one the wrong way round, or
+      // outside the calendar, is refused with a message.
+      const TDateTime near = std::floor(a().Date());
+      const TDateTime from = OneOf({FirstDate, near - R(0, 70), near + R(-3, 3), FirstDate - 1});
+      const TDateTime to = OneOf({LastDate, near + R(0, 70), near + R(-3, 3), LastDate + 1});
+      Trace("range := %s .. %s", Ymd(from).c_str(), Ymd(to).c_str());
+      const auto expect = [&](TDateTime lo, TDateTime hi) {
+        if (lo < FirstDate || hi > LastDate)
+          kind.expectedMessages.push_back("Invalid date");
+        else if (lo > hi)
+          kind.expectedMessages.push_back("Invalid date range: MinDate " +
+                                          FormatDateTime("yyyy-mm-dd", lo) + " is after MaxDate " +
+                                          FormatDateTime("yyyy-mm-dd", hi));
+      };
+      expect(from, dv->MaxDate());
+      dv->SetMinDate(from);
+      expect(dv->MinDate(), to);
+      dv->SetMaxDate(to);
       break;
     }
     case 15: {
@@ -465,6 +503,9 @@ protected:
       return "the picture is " + std::to_string(imageSize.width()) + " x " +
              std::to_string(imageSize.height()) + " for a control of " +
              std::to_string(dv->Width()) + " x " + std::to_string(dv->Height());
+    if (a().Date() < dv->MinDate() || a().Date() > dv->MaxDate())
+      return "the selected date " + Ymd(a().Date()) + " lies outside the range " +
+             Ymd(dv->MinDate()) + " .. " + Ymd(dv->MaxDate());
     if (kind.disabledInput && (a().Date() != before.date || a().ViewDate() != before.viewDate ||
                                dv->DayMode() != before.dayMode || a().Caption() != before.caption ||
                                owner.notifications != before.notifications))

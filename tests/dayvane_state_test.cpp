@@ -443,31 +443,39 @@ TEST_F(DayvaneTest, PublishedPropertiesInDeclaredOrder) {
   for (const TPropInfo* p : TDayvane::StaticClass().AllProps())
     names.push_back(p->Name);
   const std::vector<std::string> expected{
-      "Name",          "Tag",           "Left",           "Top",
-      "Width",         "Height",        "Cursor",         "Hint",
-      "HelpContext",   "TextColor",     "SelectColor",    "InversColor",
-      "WeekendColor",  "NameofDays",    "NameofMonths",   "YearStartAt",
-      "ShowWeeks",     "StartDay",      "DayMode",        "Day",
-      "Month",         "Year",          "MonthSelect",    "BevelInner",
-      "BevelOuter",    "BevelWidth",    "BorderWidth",    "BorderStyle",
-      "Color",         "ShowHint",      "ParentShowHint", "EventHints",
-      "OnDaySelect",   "OnMonthSelect", "OnGetDateHint",  "OnGetDateHintString",
-      "OnMonthChange", "OnDateChange",  "TabStop",        "TabOrder",
-      "Font"};
+      "Name",           "Tag",          "Left",          "Top",           "Width",
+      "Height",         "Cursor",       "Hint",          "HelpContext",   "TextColor",
+      "SelectColor",    "InversColor",  "WeekendColor",  "NameofDays",    "NameofMonths",
+      "YearStartAt",    "ShowWeeks",    "StartDay",      "DayMode",       "Day",
+      "Month",          "Year",         "MonthSelect",   "BevelInner",    "BevelOuter",
+      "BevelWidth",     "BorderWidth",  "BorderStyle",   "Color",         "ShowHint",
+      "ParentShowHint", "EventHints",   "MinDate",       "MaxDate",       "DisabledColor",
+      "Options",        "OnDaySelect",  "OnMonthSelect", "OnGetDateHint", "OnGetDateHintString",
+      "OnMonthChange",  "OnDateChange", "TabStop",       "TabOrder",      "Font"};
   EXPECT_EQ(names, expected);
 
   const TClassInfo& cls = TDayvane::StaticClass();
   struct Default {
     const char* name;
     TPropValue value;
-  } defaults[] = {{"Tag", std::int64_t(0)},          {"Cursor", std::int64_t(0)},
-                  {"HelpContext", std::int64_t(0)},  {"Day", std::int64_t(1)},
-                  {"Month", std::int64_t(1)},        {"Year", std::int64_t(1)},
-                  {"BevelInner", TIdent{"bvNone"}},  {"BevelOuter", TIdent{"bvRaised"}},
-                  {"BevelWidth", std::int64_t(1)},   {"BorderWidth", std::int64_t(0)},
-                  {"BorderStyle", TIdent{"bsNone"}}, {"Color", std::int64_t(clBtnFace)},
-                  {"ParentShowHint", true},          {"TabStop", false},
-                  {"TabOrder", std::int64_t(-1)}};
+  } defaults[] = {{"Tag", std::int64_t(0)},
+                  {"Cursor", std::int64_t(0)},
+                  {"HelpContext", std::int64_t(0)},
+                  {"Day", std::int64_t(1)},
+                  {"Month", std::int64_t(1)},
+                  {"Year", std::int64_t(1)},
+                  {"BevelInner", TIdent{"bvNone"}},
+                  {"BevelOuter", TIdent{"bvRaised"}},
+                  {"BevelWidth", std::int64_t(1)},
+                  {"BorderWidth", std::int64_t(0)},
+                  {"BorderStyle", TIdent{"bsNone"}},
+                  {"Color", std::int64_t(clBtnFace)},
+                  {"ParentShowHint", true},
+                  {"TabStop", false},
+                  {"TabOrder", std::int64_t(-1)},
+                  {"MinDate", -693593.0},
+                  {"MaxDate", 2958465.0},
+                  {"DisabledColor", std::int64_t(clGrayText)}};
   for (const Default& d : defaults) {
     const TPropInfo* p = cls.FindProp(d.name);
     ASSERT_TRUE(p && p->Default) << d.name;

@@ -57,6 +57,7 @@ struct TDayvaneAccess {
   void DrawCaption() { d.DrawCaption(); }
   vcl::TRect CellRect(int col, int row) const { return d.CellRect(col, row); }
   vcl::TPoint CellPoint(int col, int row) const { return d.CellPoint(col, row); }
+  vcl::TRect MonthRect(int month) const { return d.MonthRect(month); }
 };
 
 // Pixels of `now` that differ from `before` outside the given rectangles.

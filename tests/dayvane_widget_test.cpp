@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vcl;
@@ -277,14 +278,53 @@ TEST_F(WidgetTest, PropertiesReadBackInQtsTypes) {
   EXPECT_EQ(calendar->width(), Control().Width());
 }
 
+TEST_F(WidgetTest, TheDateRangeAsQCalendarWidgetHasIt) {
+  // All of the calendar by default; ends set one at a time push the other along, and a
+  // range given the wrong way round is swapped; bad dates are ignored quietly.
+  EXPECT_EQ(std::pair(calendar->minimumDate(), calendar->maximumDate()),
+            std::pair(QDate(1, 1, 1), QDate(9999, 12, 31)));
+  calendar->setDateRange(QDate(1999, 2, 20), QDate(1999, 2, 5));
+  EXPECT_EQ(std::pair(calendar->minimumDate(), calendar->maximumDate()),
+            std::pair(QDate(1999, 2, 5), QDate(1999, 2, 20)));
+  calendar->setMinimumDate(QDate(1999, 3, 1));
+  EXPECT_EQ(std::pair(calendar->minimumDate(), calendar->maximumDate()),
+            std::pair(QDate(1999, 3, 1), QDate(1999, 3, 1)));
+  calendar->setMaximumDate(QDate(1999, 1, 31));
+  EXPECT_EQ(std::pair(calendar->minimumDate(), calendar->maximumDate()),
+            std::pair(QDate(1999, 1, 31), QDate(1999, 1, 31)));
+  calendar->setDateRange(QDate(1999, 2, 5), QDate(1999, 2, 20));
+  for (const QDate bad : {QDate(), QDate(10000, 1, 1)}) {
+    calendar->setMinimumDate(bad);
+    calendar->setMaximumDate(bad);
+  }
+  EXPECT_EQ(std::pair(calendar->minimumDate(), calendar->maximumDate()),
+            std::pair(QDate(1999, 2, 5), QDate(1999, 2, 20)));
+  // The selection was moved into each range, as the control reports it; a date outside
+  // is refused; days outside are drawn in the disabled colour and take no click.
+  EXPECT_EQ(calendar->selectedDate(), QDate(1999, 2, 5));
+  calendar->setSelectedDate(QDate(1999, 2, 21));
+  EXPECT_EQ(calendar->selectedDate(), QDate(1999, 2, 5));
+  calendar->setDisabledColor(QColor(0xFF, 0, 0xFF));
+  EXPECT_GT(CountColour(Picture(), qRgb(0xFF, 0, 0xFF)), 50);
+  log.lines.clear();
+  Click(CellCenter(QDate(1999, 2, 24)));
+  EXPECT_EQ(calendar->selectedDate(), QDate(1999, 2, 5));
+  EXPECT_EQ(log.lines, Lines{});
+  EXPECT_EQ(Messages, std::vector<std::string>{});
+}
+
 TEST_F(WidgetTest, TheProgramsDateFunctionsAreAskedWhereTheControlAsksItsOwner) {
-  std::vector<QDate> boldAsked, tipAsked;
-  calendar->setBoldDateFunction([&](QDate date) {
-    boldAsked.push_back(date);
+  // Kept by the functions, which the calendar may still call after this body, say when
+  // it repaints as it loses the focus while the window goes.
+  auto asked = std::make_shared<std::pair<std::vector<QDate>, std::vector<QDate>>>();
+  std::vector<QDate>& boldAsked = asked->first;
+  std::vector<QDate>& tipAsked = asked->second;
+  calendar->setBoldDateFunction([asked](QDate date) {
+    asked->first.push_back(date);
     return date.day() == 15;
   });
-  calendar->setDateToolTipFunction([&](QDate date) {
-    tipAsked.push_back(date);
+  calendar->setDateToolTipFunction([asked](QDate date) {
+    asked->second.push_back(date);
     return date.day() == 15 ? QString("Pay date") : QString();
   });
   calendar->setDateHintsEnabled(true);
@@ -314,13 +354,15 @@ TEST_F(WidgetTest, FocusComesBySetFocusAndByTabWhenThePolicySaysSo) {
   window->layout()->addWidget(edit);
   QWidget* control = calendar->focusProxy();
   edit->setFocus();
-  Key(Qt::Key_Tab); // by default the calendar is not on the Tab chain, as in the demo
+  calendar->setFocusPolicy(Qt::NoFocus); // off the Tab chain, as the demo's calendar
+  Key(Qt::Key_Tab);
   EXPECT_FALSE(control->hasFocus());
   calendar->setFocus();
   EXPECT_TRUE(control->hasFocus());
   EXPECT_TRUE(calendar->hasFocus());
   edit->setFocus();
-  calendar->setFocusPolicy(Qt::StrongFocus);
+  calendar->setFocusPolicy(Qt::StrongFocus); // by default: on it, as a QCalendarWidget
+  EXPECT_EQ(DayvaneWidget().focusPolicy(), Qt::StrongFocus);
   QTest::keyClick(window->windowHandle(), Qt::Key_Backtab);
   EXPECT_TRUE(control->hasFocus());
   Key(Qt::Key_Left); // and the keys reach it

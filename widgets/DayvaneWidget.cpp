@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace vcl;
@@ -151,7 +152,8 @@ DayvaneWidget::DayvaneWidget(QWidget* parent)
   d->window = c.Handle();
   d->window->setParent(this);
   d->window->show();
-  setFocusProxy(d->window); // setFocus() focuses the calendar; a click focuses it as well
+  setFocusProxy(d->window);        // setFocus() focuses the calendar; a click focuses it as well
+  setFocusPolicy(Qt::StrongFocus); // Tab reaches it, as it reaches a QCalendarWidget
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   resize(d->OwnSize());
 }
@@ -197,6 +199,54 @@ QDate DayvaneWidget::selectedDate() const {
 void DayvaneWidget::setSelectedDate(QDate date) {
   if (date.isValid() && date.year() >= MinYear && date.year() <= MaxYear)
     d->calendar->SelectDate(Word(date.day()), Word(date.month()), Word(date.year()));
+}
+
+// ---- The date range ----
+
+namespace {
+
+bool InCalendar(QDate date) {
+  return date.isValid() && date.year() >= MinYear && date.year() <= MaxYear;
+}
+
+TDateTime ToTDateTime(QDate date) {
+  return EncodeDate(Word(date.year()), Word(date.month()), Word(date.day()));
+}
+
+} // namespace
+
+QDate DayvaneWidget::minimumDate() const {
+  return ToQDate(d->calendar->MinDate());
+}
+
+void DayvaneWidget::setMinimumDate(QDate date) {
+  if (InCalendar(date))
+    setDateRange(date, std::max(date, maximumDate()));
+}
+
+QDate DayvaneWidget::maximumDate() const {
+  return ToQDate(d->calendar->MaxDate());
+}
+
+void DayvaneWidget::setMaximumDate(QDate date) {
+  if (InCalendar(date))
+    setDateRange(std::min(date, minimumDate()), date);
+}
+
+void DayvaneWidget::setDateRange(QDate minimum, QDate maximum) {
+  if (!InCalendar(minimum) || !InCalendar(maximum))
+    return;
+  if (minimum > maximum)
+    std::swap(minimum, maximum);
+  // One end at a time, in an order that never has the minimum after the maximum.
+  TDayvane& calendar = *d->calendar;
+  if (ToTDateTime(minimum) > calendar.MaxDate()) {
+    calendar.SetMaxDate(ToTDateTime(maximum));
+    calendar.SetMinDate(ToTDateTime(minimum));
+  } else {
+    calendar.SetMinDate(ToTDateTime(minimum));
+    calendar.SetMaxDate(ToTDateTime(maximum));
+  }
 }
 
 // ---- Layout and view ----
@@ -310,6 +360,15 @@ void DayvaneWidget::setBackgroundColor(const QColor& color) {
     return;
   d->calendar->SetColor(ToTColor(color));
   d->calendar->Repaint();
+}
+
+QColor DayvaneWidget::disabledColor() const {
+  return ToQColor(d->calendar->DisabledColor());
+}
+
+void DayvaneWidget::setDisabledColor(const QColor& color) {
+  if (color.isValid())
+    d->calendar->SetDisabledColor(ToTColor(color));
 }
 
 // ---- Names ----

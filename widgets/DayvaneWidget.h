@@ -17,6 +17,8 @@
 class DayvaneWidget : public QWidget {
   Q_OBJECT
   Q_PROPERTY(QDate selectedDate READ selectedDate WRITE setSelectedDate)
+  Q_PROPERTY(QDate minimumDate READ minimumDate WRITE setMinimumDate)
+  Q_PROPERTY(QDate maximumDate READ maximumDate WRITE setMaximumDate)
   Q_PROPERTY(Qt::DayOfWeek firstDayOfWeek READ firstDayOfWeek WRITE setFirstDayOfWeek)
   Q_PROPERTY(bool weekNumbersVisible READ isWeekNumbersVisible WRITE setWeekNumbersVisible)
   Q_PROPERTY(int yearStartDay READ yearStartDay WRITE setYearStartDay)
@@ -29,6 +31,7 @@ class DayvaneWidget : public QWidget {
   Q_PROPERTY(QColor selectedTextColor READ selectedTextColor WRITE setSelectedTextColor)
   Q_PROPERTY(QColor weekendColor READ weekendColor WRITE setWeekendColor)
   Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor)
+  Q_PROPERTY(QColor disabledColor READ disabledColor WRITE setDisabledColor)
   Q_PROPERTY(QStringList dayNames READ dayNames WRITE setDayNames)
   Q_PROPERTY(QStringList monthNames READ monthNames WRITE setMonthNames)
 
@@ -45,6 +48,18 @@ public:
   // Selects the date and shows its month; an invalid date or one outside years
   // 1..9999 is ignored. Emits nothing, as no other property write does.
   void setSelectedDate(QDate date);
+
+  // ---- The days a user may select, as QCalendarWidget's date range ----
+  // By default all of years 1..9999. Days outside are drawn in disabledColor and cannot
+  // be picked. A minimum after the maximum moves the maximum to it (and the other way
+  // round); an invalid date or one outside years 1..9999 is ignored. A range that
+  // leaves the selected date out moves it to the nearer end, with selectedDateChanged.
+  QDate minimumDate() const;
+  void setMinimumDate(QDate date);
+  QDate maximumDate() const;
+  void setMaximumDate(QDate date);
+  // Both ends at once; given the wrong way round, they are swapped.
+  void setDateRange(QDate minimum, QDate maximum);
 
   // ---- Layout and view ----
   Qt::DayOfWeek firstDayOfWeek() const;
@@ -78,6 +93,8 @@ public:
   void setWeekendColor(const QColor& color);
   QColor backgroundColor() const; // the panel; by default the palette's button colour
   void setBackgroundColor(const QColor& color);
+  QColor disabledColor() const; // days outside the date range; by default the palette's
+  void setDisabledColor(const QColor& color);
 
   // ---- Names: 7 days from Monday (2 characters kept of each), 12 months (3 kept) ----
   // A list of another length is ignored.

@@ -1,13 +1,20 @@
 // Checks the example from inside the program, once its window shows: a calendar
 // (day numbers, and the teal selection box on today), then a click one week away
-// from the box, which must move the box there and reach the program's handler.
+// from the box, which must move the box there and reach the program's handler; then
+// the options it turns on, by real key and wheel events: Home, End, Ctrl+Page Down
+// and Up (within this year and the next, the example's range), and a notch of the
+// wheel toward the user.
 // Prints "check: ok" and ends the message loop, or prints what failed and exits 1.
 #include "pixels.h"
 
+#include "Dayvane.h"
+
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <cstdio>
@@ -45,6 +52,44 @@ void Click(QWidget* window, QPoint at) {
   }
 }
 
+TDayvane* TheCalendar() {
+  vcl::TForm* form = vcl::Application()->MainForm();
+  for (int i = 0; form && i < form->ControlCount(); ++i)
+    if (auto* calendar = dynamic_cast<TDayvane*>(form->Controls(i)))
+      return calendar;
+  Fail("no calendar on the main form");
+}
+
+void Key(TDayvane* calendar, int key, Qt::KeyboardModifiers mods = {}) {
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent event(type, key, mods);
+    QApplication::sendEvent(calendar->Handle(), &event);
+  }
+}
+
+// Home, End, Ctrl+Page Down and the wheel, each checked on the selected date.
+void CheckOptions() {
+  TDayvane* calendar = TheCalendar();
+  Key(calendar, Qt::Key_Home);
+  const int month = calendar->Month(), year = calendar->Year();
+  if (calendar->Day() != 1)
+    Fail("Home did not select the month's first day");
+  Key(calendar, Qt::Key_End);
+  if (calendar->Day() != vcl::MonthDays(vcl::Word(month), vcl::Word(year)) ||
+      calendar->Month() != month)
+    Fail("End did not select the month's last day");
+  Key(calendar, Qt::Key_PageDown, Qt::ControlModifier);
+  if (calendar->Year() != year + 1 || calendar->Month() != month)
+    Fail("Ctrl+Page Down did not step a year");
+  Key(calendar, Qt::Key_PageUp, Qt::ControlModifier);
+  const QPoint at(40, 60);
+  QWheelEvent wheel(at, calendar->Handle()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(calendar->Handle(), &wheel);
+  if (calendar->Month() != month % 12 + 1)
+    Fail("a notch of the wheel toward the user did not step a month on");
+}
+
 void Check(int attempt) {
   QWidget* window = ShownWindow();
   const QImage before = window ? window->grab().toImage() : QImage();
@@ -69,6 +114,7 @@ void Check(int attempt) {
   const QRect moved = SelectionBox(window->grab().toImage());
   if (moved.right() != box.right() || moved.top() != box.top() + step)
     Fail("a click one week away did not move the selection box there");
+  CheckOptions();
   std::printf("check: ok (a %dx%d selection box, moved by %d pixels)\n", box.width(), box.height(),
               step);
   std::fflush(stdout);

@@ -16,13 +16,25 @@ public:
     Calendar->SetShowWeeks(true);       // week numbers on the left
     Calendar->SetStartDay(1);           // weeks begin on Monday
     Calendar->Font()->SetName("Arial"); // the font sets the size
+    // Home and End, Ctrl+Page Up and Down (a year), the mouse wheel (a month a notch).
+    Calendar->SetOptions({dvoHomeEnd, dvoYearKeys, dvoWheel});
+    // Only this year and the next can be picked; the other days are greyed out.
+    vcl::Word year, month, day;
+    vcl::DecodeDate(vcl::Now(), year, month, day);
+    Calendar->SetMinDate(vcl::EncodeDate(year, 1, 1));
+    Calendar->SetMaxDate(vcl::EncodeDate(vcl::Word(year + 1), 12, 31));
     Calendar->SetOnDaySelect({this, &TMainForm::CalendarDaySelect});
+    Calendar->SetOnDateChange({this, &TMainForm::CalendarDateChange});
   }
 
 private:
   void CalendarDaySelect(vcl::TObject*) {
     std::cout << "picked " << Calendar->Day() << "/" << Calendar->Month() << "/" << Calendar->Year()
               << std::endl;
+  }
+  void CalendarDateChange(vcl::TObject*, vcl::TDateTime, vcl::TDateTime) {
+    std::cout << "moved to " << Calendar->Day() << "/" << Calendar->Month() << "/"
+              << Calendar->Year() << std::endl;
   }
   TDayvane* Calendar;
 };

@@ -1,0 +1,187 @@
+#!/usr/bin/python3
+"""What Orca says while the demo's calendar is used, read from Orca's debug log.
+
+Orca runs with its own defaults; every "SPEECH OUTPUT: '...'" line of its log is one
+thing it says. A click on a day, Right, Down and Page Down must each be spoken with
+the new day's whole date (the month with it on Page Down), a day with a hint with
+the hint, Orca's "where am I" must give the cell's row and column, and Space with
+"Month select" ticked must speak the month. pyatspi finds where the days are; xdotool clicks and presses the keys.
+With Orca's "Speak full row in GUI tables" ticked (full-row, as Orca comes), a move to
+another row reads the whole week; the new day must be among it. Unticked, every move
+is one line.
+Usage: demo_orca_test.py ORCA_LOG [full-row] (DISPLAY, the accessibility bus and Orca
+set up by the caller). Prints what Orca said at each step.
+"""
+import calendar
+import datetime
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+FAILURES = []
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{'")  # then Orca's voice settings
+
+
+def check(ok, what):
+    print(("ok: " if ok else "FAIL: ") + what, flush=True)
+    if not ok:
+        FAILURES.append(what)
+    return ok
+
+
+def written(day):
+    return f"{calendar.day_name[day.weekday()]}, {day.day} {calendar.month_name[day.month]} {day.year}"
+
+
+def next_month(day):
+    year, month = (day.year + 1, 1) if day.month == 12 else (day.year, day.month + 1)
+    return datetime.date(year, month, min(day.day, calendar.monthrange(year, month)[1]))
+
+
+class Log:
+    """Orca's spoken lines, read as the log grows."""
+
+    def __init__(self, path):
+        self.path = path
+        self.lines = []
+        self.raw = []
+        self.raw_start = 0  # where the last action's lines begin
+
+    def read(self):
+        with open(self.path, encoding="utf-8", errors="replace") as log:
+            self.raw = log.readlines()
+        self.lines = [m.group(1) for m in map(SPOKEN.search, self.raw) if m]
+        return self.lines
+
+    def took_silently(self, name):
+        """Whether Orca, since the last action, took the object called name for its focus
+        without a word: it does so on a mouse press on an object that has the focus by
+        the time it looks, and then passes over the focus event that follows."""
+        silent = re.compile(r"Changing locusOfFocus from .* to \[table cell \| " + re.escape(name) +
+                            r"\]\. Notify: False")
+        return any(silent.search(line) for line in self.raw[self.raw_start:])
+
+    def after(self, action, expected, timeout=15, quiet=1.5):
+        """The lines spoken after action: once one holds expected, until Orca is quiet."""
+        start = len(self.read())
+        self.raw_start = len(self.raw)
+        action()
+        end = time.monotonic() + timeout
+        heard = False
+        while time.monotonic() < end and not heard:
+            time.sleep(0.2)
+            heard = (any(expected in line for line in self.read()[start:]) or
+                     self.took_silently(expected))
+        count = -1
+        while heard and count != len(self.read()):
+            count = len(self.lines)
+            time.sleep(quiet)
+        return self.lines[start:]
+
+
+def find(root, predicate, depth=0):
+    if root is None or depth > 12:
+        return None
+    if predicate(root):
+        return root
+    for i in range(root.childCount):
+        found = find(root.getChildAtIndex(i), predicate, depth + 1)
+        if found is not None:
+            return found
+    return None
+
+
+def demo_app(timeout=20):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "dayvanedemo":
+                return app
+        time.sleep(0.2)
+    return None
+
+
+def centre(obj):
+    box = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return str(box.x + box.width // 2), str(box.y + box.height // 2)
+
+
+def click(obj):
+    return lambda: subprocess.run(["xdotool", "mousemove", *centre(obj), "click", "1"], check=True)
+
+
+def key(name):
+    return lambda: subprocess.run(["xdotool", "key", name], check=True)
+
+
+def cell_named(grid, name):
+    return next(grid.getAccessibleAt(r, c) for r in range(grid.nRows) for c in range(grid.nColumns)
+                if grid.getAccessibleAt(r, c).name == name)
+
+
+def show(what, lines):
+    print(f"{what}: Orca said " + " | ".join(repr(line) for line in lines), flush=True)
+
+
+def main(path, full_row):
+    log = Log(path)
+    app = demo_app()
+    if not check(app is not None, "the demo is on the accessibility bus"):
+        return
+    # Orca first presents the window ("Demo") and the focused edit box.
+    log.after(lambda: None, "Demo")
+    table = find(app, lambda o: o.getRole() == pyatspi.ROLE_TABLE)
+    grid = table.queryTable()
+    today = datetime.date.today()
+    day = today.replace(day=10 if today.day != 10 else 12)
+
+    lines = log.after(click(cell_named(grid, written(day))), written(day))
+    show("click", lines)
+    check(any(written(day) in line for line in lines) or log.took_silently(written(day)),
+          f"a click on a day speaks '{written(day)}', or Orca takes the day it pressed silently")
+
+    for name, step in (("Right", lambda d: d + datetime.timedelta(days=1)),
+                       ("Down", lambda d: d + datetime.timedelta(days=7)),
+                       ("Next", next_month)):
+        day = step(day)
+        lines = log.after(key(name), written(day))
+        show(name, lines)
+        check(any(written(day) in line for line in lines), f"{name} speaks '{written(day)}'")
+        # That one day, nothing else, without the full row read. (With it, Right reads the
+        # row too when Orca did not count the click's row as read.)
+        if not full_row:
+            dated = [line for line in lines if re.search(r"\b\d{4}\b", line)]
+            check(len(dated) == 1, f"{name} speaks one line with a date (saw {len(dated)})")
+
+    # Orca's "where am I" (keypad Enter) on a cell: its row and column.
+    lines = log.after(key("KP_Enter"), "row")
+    show("where am I", lines)
+    check(any(re.search(r"column \d+ of 7", line) for line in lines) and
+          any(re.search(r"row \d+ of 6", line) for line in lines),
+          "where am I gives the column and the row")
+
+    # A day with a hint: the 1st, "First day\rof the month" in the demo's tooltip.
+    first = day.replace(day=1)
+    lines = log.after(click(cell_named(grid, written(first))), "First day of the month")
+    show("click on the 1st", lines)
+    check(any(written(first) in line for line in lines) or log.took_silently(written(first)),
+          f"a click on the 1st speaks '{written(first)}', or Orca takes it silently")
+    check(any("First day of the month" in line for line in lines), "the 1st's hint is spoken")
+
+    box = find(app, lambda o: o.getRole() == pyatspi.ROLE_CHECK_BOX)
+    log.after(click(box), "Month select")
+    back = day.replace(day=10)  # the focus back to the calendar, on a day not selected
+    log.after(click(cell_named(grid, written(back))), written(back))
+    month = f"{calendar.month_name[back.month]} {back.year}"
+    lines = log.after(key("space"), month)
+    show("Space", lines)
+    check(any(month in line for line in lines), f"Space (the month view) speaks '{month}'")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2:] == ["full-row"])
+    print(f"{'FAILED' if FAILURES else 'passed'}: {len(FAILURES)} failure(s)")
+    sys.exit(1 if FAILURES else 0)
