@@ -22,7 +22,7 @@ namespace input_fixture {
 
 using namespace vcl;
 
-std::string Ymd(TDateTime date) {
+inline std::string Ymd(TDateTime date) {
   Word y, m, d;
   DecodeDate(date, y, m, d);
   char text[32];
