@@ -79,6 +79,6 @@ kill -0 "$program_pid" 2>/dev/null || fail "dayvanedemo exited while the screens
 
 echo "demo.sh: screenshot saved"
 echo "$screenshot"
-stop "$program_pid"
+stop_process "$program_pid"
 program_pid=
 exit 0
