@@ -284,8 +284,8 @@ bool TDayvane::DoMouseWheel(TShiftState, int wheelDelta, TPoint) {
   return true;
 }
 
-// Home or End: the cursor and the selection to a day of the shown month, into the
-// date range.
+// The cursor and the selection to a date, put into the date range; only the two cells
+// are redrawn while the month stays (Home, End and the arrow keys).
 void TDayvane::MoveCursorTo(TDateTime date) {
   date = IntoRange(date);
   const TDateTime orig = FDate;
@@ -305,14 +305,7 @@ bool TDayvane::MoveCursor(int days) {
   const TDateTime next = FViewDate + days;
   if (!InRange(next))
     return false;
-  const TDateTime orig = FDate;
-  const bool boxAtOrig = FDate == FViewDate;
-  FViewDate = next;
-  FDate = next;
-  Word year, month, day;
-  DecodeDate(next, year, month, day);
-  UpdateCaption(month, year);
-  RedrawSelection(orig, boxAtOrig);
+  MoveCursorTo(next);
   return true;
 }
 

@@ -17,28 +17,8 @@ import sys
 import time
 
 import pyatspi
+from reader_checks import FAILURES, check, next_month, written
 from gi.repository import GLib
-
-FAILURES = []
-
-
-def check(ok, what):
-    print(("ok: " if ok else "FAIL: ") + what, flush=True)
-    if not ok:
-        FAILURES.append(what)
-    return ok
-
-
-def written(day):
-    """A date as the demo names a day in the C locale: "Tuesday, 15 December 2026"."""
-    return f"{calendar.day_name[day.weekday()]}, {day.day} {calendar.month_name[day.month]} {day.year}"
-
-
-def next_month(day):
-    """The same day of the next month, cut to that month's length."""
-    year, month = (day.year + 1, 1) if day.month == 12 else (day.year, day.month + 1)
-    return datetime.date(year, month, min(day.day, calendar.monthrange(year, month)[1]))
-
 
 def pump(seconds):
     """Lets pyatspi deliver events for a while."""

@@ -20,25 +20,9 @@ import sys
 import time
 
 import pyatspi
+from reader_checks import FAILURES, check, next_month, written
 
-FAILURES = []
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{'")  # then Orca's voice settings
-
-
-def check(ok, what):
-    print(("ok: " if ok else "FAIL: ") + what, flush=True)
-    if not ok:
-        FAILURES.append(what)
-    return ok
-
-
-def written(day):
-    return f"{calendar.day_name[day.weekday()]}, {day.day} {calendar.month_name[day.month]} {day.year}"
-
-
-def next_month(day):
-    year, month = (day.year + 1, 1) if day.month == 12 else (day.year, day.month + 1)
-    return datetime.date(year, month, min(day.day, calendar.monthrange(year, month)[1]))
 
 
 class Log:
