@@ -34,7 +34,8 @@ namespace {
 
 // ---- The two calendars ----
 
-// The demo's form showing February 1999. Its day-select and date-change handlers
+// The demo's form showing February 1999, on screen once Show is called (the offscreen
+// platform's). Its day-select and date-change handlers
 // write the date into the form's edit box; the click and move cases drop them so
 // that only the calendar repaints, as QCalendarWidget does.
 struct TDemo {
@@ -113,6 +114,7 @@ QPoint DayPoint(TDayvane& dv, int day) {
 
 void BM_FullPaint_Dayvane(benchmark::State& state) {
   TDemo demo;
+  demo.Show();
   for (auto _ : state) {
     FullPaint(*demo.dv);
     benchmark::DoNotOptimize(demo.dv->Image().constBits());
@@ -207,6 +209,7 @@ BENCHMARK(BM_FullPaint_PreShapedFloor);
 
 void BM_FullPaint_DayvaneMonthView(benchmark::State& state) {
   TDemo demo;
+  demo.Show();
   demo.dv->SetDayMode(false);
   for (auto _ : state) {
     demo.dv->Repaint();
@@ -226,6 +229,7 @@ BENCHMARK(BM_FullPaint_DayvaneMonthView);
 // move invalidates the old and the new cell, so the invalid region is always those two.
 void SelectionMoves(benchmark::State& state, bool paint) {
   TDemo demo(true);
+  demo.Show();
   TDayvane& dv = *demo.dv;
   TControl& hooks = dv; // what the dispatcher calls
   const QPoint days[] = {DayPoint(dv, 16), DayPoint(dv, 18)};
@@ -337,6 +341,23 @@ void BM_MouseMove_Dayvane_WithinCell(benchmark::State& state) {
 }
 BENCHMARK(BM_MouseMove_Dayvane_WithinCell);
 
+// What Qt alone costs for a move: the event made and delivered to a plain widget of the
+// calendar's size that does nothing with it. The calendar's own part is the rest.
+void BM_MouseMove_PlainQWidget(benchmark::State& state) {
+  TDemo demo;
+  QWidget plain;
+  plain.resize(demo.dv->Width(), demo.dv->Height());
+  plain.setMouseTracking(true);
+  plain.show();
+  if (!QTest::qWaitForWindowExposed(&plain))
+    state.SkipWithError("the plain widget was not exposed");
+  const QPoint a = DayPoint(*demo.dv, 15), b = DayPoint(*demo.dv, 16);
+  int i = 0;
+  for (auto _ : state)
+    MoveTo(&plain, i++ % 2 ? b : a);
+}
+BENCHMARK(BM_MouseMove_PlainQWidget);
+
 void BM_WeekNumbersOfAYear(benchmark::State& state) {
   for (auto _ : state)
     for (Word m = 1; m <= 12; ++m)
@@ -381,6 +402,14 @@ public:
           "BM_FullPaint_Dayvane", "<", 0.02);
     Ratio("move cell to cell / full paint", "BM_MouseMove_Dayvane_CellToCell",
           "BM_FullPaint_Dayvane", "<", 0.02);
+    // A move costs Qt the making and delivery of its event whatever the widget does.
+    if (Has("BM_MouseMove_PlainQWidget") && Has("BM_FullPaint_Dayvane")) {
+      const double qt = Cpu("BM_MouseMove_PlainQWidget"), full = Cpu("BM_FullPaint_Dayvane");
+      Print("  Qt's delivery alone / full paint", qt / full, "", 0);
+      if (Has("BM_MouseMove_Dayvane_CellToCell"))
+        Print("  the calendar's part of a move / full paint",
+              (Cpu("BM_MouseMove_Dayvane_CellToCell") - qt) / full, "", 0);
+    }
     // The ratios to the full paint were set for a full paint of about 1.2 times the
     // floor; against that budget the same work reads so (no targets of their own).
     if (Has("BM_FullPaint_PreShapedFloor")) {

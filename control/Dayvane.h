@@ -137,6 +137,7 @@ public:
   void Loaded() override;
 
   // ---- What a screen reader is told (DayvaneAccessible) ----
+  vcl::TAccessibleControl* AsAccessible() override { return this; }
   vcl::TAccessibleRole AccessibleRole() const override;
   std::string AccessibleName() const override;
   vcl::TAccessibleGrid AccessibleGrid() const override;
@@ -197,6 +198,8 @@ private:
   // The day grid, over the metrics that painting measures.
   vcl::TPoint CellPoint(int col, int row) const; // top-right corner of the cell's text
   vcl::TRect CellRect(int col, int row) const;   // what InvalidateCell repaints
+  // Every pixel that painting the cell may change (a little more than CellRect).
+  vcl::TRect CellReach(int col, int row) const;
   bool CellAt(vcl::Integer gridX, vcl::Integer y, int& col, int& row) const;
   // The header, in client coordinates: an arrow (side -1 left, +1 right) is a triangle
   // drawn in a zone that takes presses and hovering; the caption's zone is its text.
@@ -220,14 +223,22 @@ private:
     vcl::Word SelectedDay = 0;
     bool Focused = false;
     vcl::Word TodayDay = 0; // 0 when today is not in the shown month
+    // The bounds of what the paint may change, and where cell (0, 0) can reach: the
+    // cells are that cell moved by whole cells.
+    vcl::TRect Clip;
+    vcl::TRect Reach;
   };
   void DrawCalendar();
   void DrawArrow(int side); // -1 the left one, +1 the right one
   void DrawCaption();
-  void DrawDayView(vcl::Word year, vcl::Word month, const TDayPaint& paint);
+  void DrawDayView(vcl::Word year, vcl::Word month, TDayPaint paint);
   void DrawDayNames();
-  // False when the owner freed the calendar while asked about the cell's date.
-  bool DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row, const TDayPaint& paint);
+  // Measures where the day numbers can reach, once for each font and screen.
+  void MeasureDayNumbers();
+  // False when the owner freed the calendar while asked about the cell's date (`alive`
+  // watches it for the whole paint).
+  bool DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row, const TDayPaint& paint,
+                   const vcl::TComponentTracker& alive);
   void DrawToday(const vcl::TRect& frame);
   void DrawWeekNumbers(vcl::Word year, vcl::Word month);
   // The week number drawn left of a row (1..6) of the month's grid.
@@ -273,6 +284,11 @@ private:
   vcl::Integer FHintRow = -1;
   vcl::Word FCellWidth = 0;
   vcl::Word FCellHeight = 0;
+  // Where a day number (1 to 31, plain or bold) can reach from CellPoint, right-aligned,
+  // for the font handle and the pixel ratio it was measured in.
+  vcl::TRect FDayNumberReach;
+  std::uint64_t FDayNumberFont = 0;
+  double FDayNumberRatio = 0;
   vcl::Word FCaptionLeft = 0;
   vcl::Word FCaptionRight = 0;
   std::unique_ptr<vcl::TFont> FDrawFont;

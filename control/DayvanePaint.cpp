@@ -120,7 +120,7 @@ void TDayvane::DrawSeparator(Integer left, Integer right) {
 
 // ---- Day view ----
 
-void TDayvane::DrawDayView(Word year, Word month, const TDayPaint& paint) {
+void TDayvane::DrawDayView(Word year, Word month, TDayPaint paint) {
   TCanvas& canvas = *Canvas();
   canvas.Font()->SetColor(FTextColor);
   SetBkMode(canvas.Handle(), TRANSPARENT);
@@ -129,11 +129,15 @@ void TDayvane::DrawDayView(Word year, Word month, const TDayPaint& paint) {
   // The day names and numbers end at their cell's right edge from here on.
   SetTextAlign(canvas.Handle(), TA_RIGHT);
   DrawDayNames();
+  MeasureDayNumbers();
+  paint.Clip = canvas.ClipRect();
+  paint.Reach = CellReach(0, 0);
   const dayvane::TMonthGrid grid(month, year, FStartDay);
   // Column by column, as the owner's event sees the cells.
+  const TComponentTracker alive(this);
   for (int col = 1; col <= 7; ++col)
     for (int row = 1; row <= 6; ++row)
-      if (!DrawDayCell(grid, col, row, paint))
+      if (!DrawDayCell(grid, col, row, paint, alive))
         return; // the owner freed the calendar: nothing of it is touched again
 }
 
@@ -164,22 +168,47 @@ void TDayvane::DrawDayNames() {
   DrawSeparator(FGridLeft, 7 * FCellWidth + FGridLeft + 6);
 }
 
-bool TDayvane::DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row,
-                           const TDayPaint& paint) {
+void TDayvane::MeasureDayNumbers() {
   TCanvas& canvas = *Canvas();
-  const dayvane::TCellDay cell = grid.Cell(col, row);
-  const TPoint p = CellPoint(col, row);
+  canvas.Font()->SetStyle({});
+  const std::uint64_t font = canvas.Font()->Handle();
+  const double ratio = Image().devicePixelRatio();
+  if (font == FDayNumberFont && ratio == FDayNumberRatio)
+    return;
+  TRect reach = canvas.TextReach("1");
+  for (const TFontStyles style : {TFontStyles{}, TFontStyles{fsBold}}) {
+    canvas.Font()->SetStyle(style);
+    for (int day = 1; day <= 31; ++day) {
+      const TRect r = canvas.TextReach(IntToStr(day));
+      reach = {std::min(reach.Left, r.Left), std::min(reach.Top, r.Top),
+               std::max(reach.Right, r.Right), std::max(reach.Bottom, r.Bottom)};
+    }
+  }
+  FDayNumberReach = reach;
+  FDayNumberFont = font;
+  FDayNumberRatio = ratio;
+}
+
+bool TDayvane::DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row,
+                           const TDayPaint& paint, const TComponentTracker& alive) {
+  TCanvas& canvas = *Canvas();
   canvas.Font()->SetStyle({});
   bool isEvent = false;
   TDateTime date = 0;
   // The months beyond 1..9999 have numbers but no dates: they are not asked about.
   const bool hasDate = grid.CellDate(col, row, date);
   if (FOnGetDateHint && hasDate) {
-    const TComponentTracker alive(this);
     FOnGetDateHint(this, date, isEvent);
     if (!alive)
       return false;
   }
+  // The owner is asked about every cell; only the cells the paint reaches are drawn.
+  // Each one sets the style, colours and background mode it draws with.
+  const TRect reach = paint.Reach.Offset(col * FCellWidth, row * FCellHeight);
+  if (!reach.Meets(paint.Clip) || !canvas.RectVisible(reach))
+    return true;
+  const dayvane::TCellDay cell = grid.Cell(col, row);
+  const TPoint p = CellPoint(col, row);
   canvas.Font()->SetStyle(isEvent ? TFontStyles{fsBold} : TFontStyles{});
   const std::string text = IntToStr(cell.Day);
   const bool disabled = hasDate && !InRange(date); // (never the selected day)

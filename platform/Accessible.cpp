@@ -534,7 +534,7 @@ void TAccessibleControl::QueueFocusTold() {
 // ---- TAccessibleHold ------------------------------------------------------
 
 TAccessibleHold::TAccessibleHold(TWinControl* control, const QEvent& event)
-    : FControl(dynamic_cast<TAccessibleControl*>(control)), FAlive(control) {
+    : FControl(control->AsAccessible()), FAlive(control) {
   switch (event.type()) {
   case QEvent::MouseButtonPress:
   case QEvent::MouseButtonDblClick:

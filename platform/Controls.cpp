@@ -5,6 +5,7 @@
 #include "WindowBridge.h"
 
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -191,9 +192,9 @@ TWinControl::~TWinControl() {
   DestroyHandle();
 }
 
-void TWinControl::Guarded(const std::function<void()>& action) {
+void TWinControl::ReportFailure(std::exception_ptr failure) {
   try {
-    action();
+    std::rethrow_exception(failure);
   } catch (const std::exception& e) {
     Application()->HandleException(e);
   } catch (...) {
@@ -412,10 +413,23 @@ void TCustomControl::WidgetResized() {
   SyncImage();
 }
 
+namespace {
+
+// The device pixel ratio of the screen a widget is on, as its top-level window has it.
+// (QWidget::devicePixelRatioF gives the same, after looking for the screen by the
+// window's position: more than painting two cells costs.)
+qreal ScreenRatio(const QWidget& widget) {
+  if (const QWindow* window = widget.window()->windowHandle())
+    return window->devicePixelRatio();
+  return widget.devicePixelRatioF();
+}
+
+} // namespace
+
 bool TCustomControl::SyncImage() {
   // The picture is kept at the screen's resolution: ratio x ratio device pixels for
   // each logical one on a high-DPI screen, which the canvas draws into scaled.
-  return SyncImage(HandleAllocated() ? Handle()->devicePixelRatioF() : 1.0);
+  return SyncImage(HandleAllocated() ? ScreenRatio(*Handle()) : 1.0);
 }
 
 bool TCustomControl::SyncImage(qreal ratio) {
@@ -462,8 +476,7 @@ void TCustomControl::Update() {
   // A handler that Paint calls may resize the control: the picture it began on is
   // then out of date, and the paint runs again on a new one (twice at most, so a
   // handler that resizes on every paint cannot keep it here). A move to another
-  // screen meanwhile is caught by the next update: asking for the screen's ratio
-  // costs more than a small paint.
+  // screen meanwhile is caught by the next update.
   for (int pass = 0; pass < 3 && !FInvalid.isEmpty(); ++pass) {
     PaintInvalid();
     if (!alive || !SyncImage(FImage.devicePixelRatio()))
@@ -472,8 +485,10 @@ void TCustomControl::Update() {
 }
 
 void TCustomControl::PaintInvalid() {
-  const QRegion region = FInvalid & QRect(QPoint(0, 0), FImageSize);
-  const QRegion erase = FErase & region;
+  // (Cut only when needed: each cut of a region allocates.)
+  const QRect picture(QPoint(0, 0), FImageSize);
+  const QRegion region = picture.contains(FInvalid.boundingRect()) ? FInvalid : FInvalid & picture;
+  const QRegion erase = FErase == region ? region : FErase & region;
   FInvalid = QRegion();
   FErase = QRegion();
   FPainting = true;

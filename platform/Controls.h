@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QRegion>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,6 +22,7 @@ class QWidget;
 namespace vcl {
 
 class TWinControl;
+class TAccessibleControl;
 
 // The window of a windowed control.
 using HWND = QWidget*;
@@ -236,7 +238,19 @@ public:
   void SetVisible(bool visible) override;
   void SetEnabled(bool enabled) override;
   // Runs `action`, reporting an exception the way a failed operation is reported.
-  static void Guarded(const std::function<void()>& action);
+  // (A template: the dispatcher runs every event through it.)
+  template <class Action> static void Guarded(Action&& action) {
+    try {
+      action();
+    } catch (...) {
+      ReportFailure(std::current_exception());
+    }
+  }
+  // Reports a failure caught by Guarded (the application's exception handler).
+  static void ReportFailure(std::exception_ptr failure);
+  // This control as a screen reader sees it, when it takes part (TAccessibleControl
+  // answers itself); asked for every event dispatched.
+  virtual TAccessibleControl* AsAccessible() { return nullptr; }
 
   // Hooks the dispatcher calls.
   virtual void DoEnter();

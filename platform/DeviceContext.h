@@ -78,6 +78,8 @@ struct TDeviceContext {
         return true;
     return false;
   }
+  // The device pixels that drawing may change: the image's, within the clip.
+  const QRect& VisibleBox() const { return FVisibleBox; }
   // Calls f(part) for each part of `r` (device pixels) that the image and the clip
   // leave visible.
   template <class F> void ForVisible(const QRect& r, F&& f) const {

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
+#include <utility>
 
 namespace vcl {
 
@@ -489,6 +490,10 @@ const QFontMetrics& TFont::Metrics() const {
   return Qt().Metrics;
 }
 
+std::uint64_t TFont::Handle() const {
+  return Qt().Serial;
+}
+
 void TFont::Changed(bool shape) {
   if (shape)
     FCache = {};
@@ -682,6 +687,13 @@ void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
   if (!dc.Image())
     return;
   TFont::TQtCache& font = FFont->Qt();
+  // A text whose line cannot reach the clip is not even looked up: its ink stays
+  // within a line above and below its box.
+  if (const QRect& box = dc.VisibleBox(); dc.ToDevice(y - font.LineHeight) > box.bottom() ||
+                                          dc.ToDevice(y + 2 * font.LineHeight) <= box.top()) {
+    dc.Done();
+    return;
+  }
   auto* shaped = font.Recent(text, dc.Ratio());
   if (!shaped) {
     // A text far from the clip is not even looked up: it advances at most the widest
@@ -713,14 +725,52 @@ void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
   dc.Done();
 }
 
+bool TCanvas::RectVisible(const TRect& rect) const {
+  const TDeviceContext& dc = *FDC;
+  return dc.Image() && rect.Right > rect.Left && rect.Bottom > rect.Top &&
+         dc.Touches(dc.ToDevice(QRect(rect.Left, rect.Top, rect.Width(), rect.Height())));
+}
+
+TRect TCanvas::ClipRect() const {
+  const TDeviceContext& dc = *FDC;
+  const QRect& box = dc.VisibleBox();
+  if (box.isEmpty())
+    return {};
+  const qreal ratio = dc.Ratio();
+  return {int(std::floor(box.left() / ratio)), int(std::floor(box.top() / ratio)),
+          int(std::ceil((box.right() + 1) / ratio)), int(std::ceil((box.bottom() + 1) / ratio))};
+}
+
+TRect TCanvas::TextReach(std::string_view text) const {
+  const TDeviceContext& dc = *FDC;
+  TFont::TQtCache& font = FFont->Qt();
+  const auto& shaped = font.Shaped(text, dc.Ratio());
+  const int left = (dc.TextAlign & TA_RIGHT) ? -shaped.Width : 0;
+  TRect reach{left, 0, left + shaped.Width, font.LineHeight};
+  if (!shaped.Ink.isEmpty()) {
+    // The ink is in device pixels from the text's corner, wherever that falls; in
+    // logical ones it is rounded outward, with a pixel more for a ratio's rounding.
+    const qreal ratio = dc.Ratio();
+    const QRect& ink = shaped.Ink;
+    reach.Left = std::min(reach.Left, left + int(std::floor(ink.left() / ratio)) - 1);
+    reach.Top = std::min(reach.Top, int(std::floor(ink.top() / ratio)) - 1);
+    reach.Right = std::max(reach.Right, left + int(std::ceil((ink.right() + 1) / ratio)) + 1);
+    reach.Bottom = std::max(reach.Bottom, int(std::ceil((ink.bottom() + 1) / ratio)) + 1);
+  }
+  return reach;
+}
+
 void TCanvas::MoveTo(Integer x, Integer y) {
   FDC->PenPos = {x, y};
 }
 
 void TCanvas::LineTo(Integer x, Integer y) {
-  PlotLine(*FDC, FDC->PenPos, {x, y}, ColorToQRgb(FPen->Color()));
-  FDC->PenPos = {x, y};
-  FDC->Done();
+  TDeviceContext& dc = *FDC;
+  const TPoint from = std::exchange(dc.PenPos, {x, y});
+  // The colour is looked up only for a line that shows (a system colour asks the palette).
+  if (dc.Touches(dc.ToDevice(Span({from.X, from.Y}, {x, y}))))
+    PlotLine(dc, from, {x, y}, ColorToQRgb(FPen->Color()));
+  dc.Done();
 }
 
 TPoint TCanvas::PenPos() const {
@@ -762,7 +812,8 @@ void TCanvas::FillRect(const TRect& rect) {
   // (a panel smaller than its bevels) fills the pixels between them all the same.
   const QRect r(std::min(rect.Left, rect.Right), std::min(rect.Top, rect.Bottom),
                 std::abs(rect.Width()), std::abs(rect.Height()));
-  dc.FillPixels(r, ColorToQRgb(FBrush->Color()));
+  if (dc.Touches(dc.ToDevice(r)))
+    dc.FillPixels(r, ColorToQRgb(FBrush->Color()));
   dc.Done();
 }
 

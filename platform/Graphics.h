@@ -34,6 +34,13 @@ struct TRect {
   Integer Bottom = 0;
   Integer Width() const { return Right - Left; }
   Integer Height() const { return Bottom - Top; }
+  TRect Offset(Integer dx, Integer dy) const {
+    return {Left + dx, Top + dy, Right + dx, Bottom + dy};
+  }
+  // Whether the two share a pixel.
+  bool Meets(const TRect& r) const {
+    return Left < r.Right && r.Left < Right && Top < r.Bottom && r.Top < Bottom;
+  }
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
@@ -159,6 +166,9 @@ public:
   // The same font and its metrics, kept until an attribute changes (canvases measure a lot).
   const QFont& QtFont() const;
   const QFontMetrics& Metrics() const;
+  // Identifies the face, size and style the font draws with: another value after any
+  // of them changes (the colour does not count), so a measurement can be kept by it.
+  std::uint64_t Handle() const;
 
 private:
   friend class TCanvas;
@@ -245,6 +255,16 @@ public:
   void Polygon(std::span<const TPoint> points);
   // Fills with the brush (when solid) without touching the background state.
   void FillRect(const TRect& rect);
+  // Whether drawing inside `rect` can change a pixel: the rectangle meets the picture
+  // and, during a paint, the region being painted. What cannot show need not be drawn.
+  bool RectVisible(const TRect& rect) const;
+  // The smallest rectangle holding every pixel that drawing may change now: the picture,
+  // and during a paint the bounds of the region being painted.
+  TRect ClipRect() const;
+  // The pixels that TextOut(0, 0, text) may change, with the font and the alignment
+  // as they are now: the text's box, for an opaque background, and its ink, which
+  // may reach outside the box (an italic's lean, an accent).
+  TRect TextReach(std::string_view text) const;
 
   // Applies the pending brush and returns the device context.
   HDC Handle();

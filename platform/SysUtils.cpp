@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <optional>
 
@@ -128,15 +129,29 @@ TDateTime EncodeDate(Word y, Word month, Word day) {
 void DecodeDate(TDateTime date, Word& y, Word& month, Word& day) {
   y = month = day = 0;
   // The day is the whole part toward zero: a time of day counts away from zero, so
-  // -693593.25 is 1 January of year 1, a quarter of a day in.
-  const double whole = std::trunc(date);
-  if (!std::isfinite(date) || whole < FirstSerial || whole > LastSerial)
+  // -693593.25 is 1 January of year 1, a quarter of a day in. (Infinities and NaN fail
+  // the range test; a date-hint handler decodes every cell of every paint.)
+  if (!(date > FirstSerial - 1 && date < LastSerial + 1))
     return;
-  const int serial = int(whole);
-  const year_month_day ymd{SerialEpoch + days(serial)};
-  y = Word(int(ymd.year()));
-  month = Word(unsigned(ymd.month()));
-  day = Word(unsigned(ymd.day()));
+  // Neri and Schneider's day-to-date conversion ("Euclidean affine functions and
+  // their application to calendar algorithms", 2022): all in unsigned 32-bit
+  // arithmetic, on a day count that starts at 1 March of a year far enough back for
+  // every date to count up from it; a year then ends with February.
+  constexpr std::uint32_t Shift = 82; // whole 400-year eras before the Unix epoch
+  constexpr std::uint32_t EraDays = 146097;
+  constexpr std::int32_t UnixEpochSerial = 25569; // 1 January 1970
+  const std::uint32_t n = std::uint32_t(int(date) - UnixEpochSerial + 719468 + EraDays * Shift);
+  const std::uint32_t n1 = 4 * n + 3;
+  const std::uint32_t century = n1 / EraDays;
+  const std::uint32_t n2 = 4 * (n1 % EraDays / 4) + 3; // (the day in its century)
+  const std::uint64_t p2 = std::uint64_t(2939745) * n2;
+  const std::uint32_t yearInCentury = std::uint32_t(p2 >> 32);
+  const std::uint32_t dayOfYear = std::uint32_t(p2) / 2939745 / 4;
+  const std::uint32_t n3 = 2141 * dayOfYear + 197913;
+  const bool january = dayOfYear >= 306; // January or February: the next calendar year
+  y = Word(100 * century + yearInCentury - 400 * Shift + (january ? 1 : 0));
+  month = Word(january ? (n3 >> 16) - 12 : n3 >> 16);
+  day = Word((n3 & 0xFFFF) / 2141 + 1);
 }
 
 int DayOfWeek(TDateTime date) {

@@ -216,7 +216,7 @@ public:
       return Disabled(event);
     const TAccessibleHold accessible(&FControl, event); // tells a screen reader what changed
     const TWindowBridge::TDispatchScope scope;
-    const auto* input = dynamic_cast<const QInputEvent*>(&event);
+    const auto* input = event.isInputEvent() ? static_cast<const QInputEvent*>(&event) : nullptr;
     const auto outerModifiers =
         std::exchange(gEventModifiers, input ? std::optional(input->modifiers()) : gEventModifiers);
     struct TRestore {

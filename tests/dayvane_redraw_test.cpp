@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 using namespace vcl;
 
@@ -181,6 +183,76 @@ TEST_F(RedrawTest, TwoCellsRepaintedAfterAChangeLookLikeANewCalendarThere) {
     const TRect r = a.CellRect(cell.Col, cell.Row);
     const QRect q(r.Left, r.Top, r.Width(), r.Height());
     EXPECT_EQ(dv->Image().copy(q), fresh->Image().copy(q)) << cell.Col << "," << cell.Row;
+  }
+}
+
+TEST_F(RedrawTest, AnyPartRepaintedLooksLikeTheWholePaintedAtOnce) {
+  // A paint draws only what can reach the region it repaints. Whatever the region, the
+  // pixels there must be those of a paint of the whole: the region is scribbled over,
+  // repainted, and the picture compared with the whole painted at once. The fonts lean,
+  // grow bold and reach past their boxes; today, the selection and the focus are there.
+  SetToday(1999, 2, 16);
+  const auto font = [](const char* name, int height, TFontStyles style) {
+    return [=](TDayvane& dv) {
+      TFont f;
+      f.SetName(name);
+      f.SetHeight(height);
+      f.SetStyle(style);
+      dv.SetFont(&f);
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<void(TDayvane&)> change;
+  } cases[] = {
+      {"Arial, week numbers", {}},
+      {"a large italic serif", font("Times New Roman", -19, {fsItalic})},
+      {"a bold face", font("Arial", -14, {fsBold})},
+      {"an underlined mono face", font("Courier New", -12, {fsUnderline})},
+      {"no week numbers, focused, selection on today",
+       [](TDayvane& dv) {
+         dv.SetShowWeeks(false);
+         dv.SetTabStop(true);
+         TDayvaneAccess{dv}.SetDate(16, 2, 1999);
+         dv.Handle()->setFocus();
+       }},
+      {"the month view", [](TDayvane& dv) { dv.SetDayMode(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto dv = Make(c.change);
+    dv->Repaint();
+    const QImage whole = dv->Image().copy();
+    const int w = dv->Width(), h = dv->Height();
+    std::vector<TRect> parts;
+    TDayvaneAccess a{*dv};
+    for (int col = 1; col <= 7; ++col)
+      for (int row = 1; row <= 6; ++row)
+        parts.push_back(a.CellRect(col, row));
+    for (int x = 0; x < w; x += 2)
+      parts.push_back({x, 0, x + 1, h});
+    for (int y = 0; y < h; y += 2)
+      parts.push_back({0, y, w, y + 1});
+    for (int x = 0; x < w; x += 7)
+      for (int y = 0; y < h; y += 7)
+        parts.push_back({x, y, x + 3, y + 3});
+    int differing = 0;
+    for (const TRect& r : parts) {
+      QImage& picture = const_cast<QImage&>(dv->Image());
+      const QRect q(r.Left, r.Top, r.Width(), r.Height());
+      QPainter(&picture).fillRect(q, Qt::magenta);
+      dv->InvalidateRect(&r, true);
+      dv->Update();
+      if (dv->Image() != whole && ++differing <= 3)
+        ADD_FAILURE() << "repainting " << r.Left << "," << r.Top << " " << r.Width() << "x"
+                      << r.Height() << " left it unlike the whole";
+      if (dv->Image() != whole) { // the next part starts from the whole again
+        QPainter restore(&picture);
+        restore.setCompositionMode(QPainter::CompositionMode_Source);
+        restore.drawImage(0, 0, whole);
+      }
+    }
+    EXPECT_EQ(differing, 0) << "of " << parts.size() << " parts";
   }
 }
 

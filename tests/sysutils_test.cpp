@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using namespace vcl;
 
 namespace sysutils_test {
@@ -58,6 +60,23 @@ TEST(DecodeDate, IgnoresTimeOfDayAndRangeEnds) {
     DecodeDate(c.serial, y, m, d);
     EXPECT_EQ(std::tuple(int(y), int(m), int(d)), std::tuple(c.y, c.m, c.d)) << c.serial;
   }
+}
+
+TEST(DecodeDate, EveryDayAsTheStandardLibraryHasIt) {
+  // Every day from 1 January of year 1 to 31 December 9999, against std::chrono.
+  using namespace std::chrono;
+  const sys_days epoch = sys_days(year(1899) / December / 30);
+  int wrong = 0;
+  for (int serial = int(FirstDate); serial <= int(LastDate); ++serial) {
+    const year_month_day expected{epoch + days(serial)};
+    Word y, m, d;
+    DecodeDate(serial < 0 ? serial - 0.5 : serial + 0.5, y, m, d); // a time of day too
+    if ((y != int(expected.year()) || m != unsigned(expected.month()) ||
+         d != unsigned(expected.day())) &&
+        ++wrong <= 5)
+      ADD_FAILURE() << "serial " << serial << ": " << y << "-" << m << "-" << d;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(DayOfWeek, SundayIsOne) {
