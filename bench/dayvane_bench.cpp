@@ -405,23 +405,26 @@ public:
     // A move costs Qt the making and delivery of its event whatever the widget does.
     if (Has("BM_MouseMove_PlainQWidget") && Has("BM_FullPaint_Dayvane")) {
       const double qt = Cpu("BM_MouseMove_PlainQWidget"), full = Cpu("BM_FullPaint_Dayvane");
-      Print("  Qt's delivery alone / full paint", qt / full, "", 0);
+      Print("  Qt's delivery to a plain QWidget / full", qt / full, "", 0);
       if (Has("BM_MouseMove_Dayvane_CellToCell"))
-        Print("  the calendar's part of a move / full paint",
+        Print("  the calendar's part of it / full paint",
               (Cpu("BM_MouseMove_Dayvane_CellToCell") - qt) / full, "", 0);
     }
-    // The ratios to the full paint were set for a full paint of about 1.2 times the
-    // floor; against that budget the same work reads so (no targets of their own).
+    // The targets for the two-cell paint and the moves were set as fractions of a full
+    // paint of about 1.2 times the pre-shaped floor. The full paint now costs a
+    // fraction of that (and Qt's delivery of a move alone is more than 0.02 of it), so
+    // the same targets are also checked against the full paint they were set for.
     if (Has("BM_FullPaint_PreShapedFloor")) {
       const double budget = 1.2 * Cpu("BM_FullPaint_PreShapedFloor");
       std::printf("  against 1.2 x the pre-shaped floor (%.1f us):\n", budget / 1000);
       if (Has("BM_TwoCell_SelectAndPaint") && Has("BM_TwoCell_SelectOnly"))
         Print("  two-cell paint",
-              (Cpu("BM_TwoCell_SelectAndPaint") - Cpu("BM_TwoCell_SelectOnly")) / budget, "", 0);
+              (Cpu("BM_TwoCell_SelectAndPaint") - Cpu("BM_TwoCell_SelectOnly")) / budget,
+              "<=", 0.08);
       if (Has("BM_MouseMove_Dayvane_WithinCell"))
-        Print("  move within a cell", Cpu("BM_MouseMove_Dayvane_WithinCell") / budget, "", 0);
+        Print("  move within a cell", Cpu("BM_MouseMove_Dayvane_WithinCell") / budget, "<", 0.02);
       if (Has("BM_MouseMove_Dayvane_CellToCell"))
-        Print("  move cell to cell", Cpu("BM_MouseMove_Dayvane_CellToCell") / budget, "", 0);
+        Print("  move cell to cell", Cpu("BM_MouseMove_Dayvane_CellToCell") / budget, "<", 0.02);
     }
   }
 

@@ -158,13 +158,14 @@ std::string TDayvane::WeekNumberText(Word year, Word month, int row) const {
 
 void TDayvane::DrawDayNames() {
   TCanvas& canvas = *Canvas();
-  for (int col = 1; col <= 7; ++col) {
-    const TPoint p = CellPoint(col, 0);
-    // (Built by appending: GCC 12 at -O3 warns falsely about " " + name.)
-    std::string name = " ";
-    name += FNameofDays->DayName(col + FStartDay - 1);
-    canvas.TextOut(p.X, p.Y, name);
-  }
+  if (canvas.TextRowVisible(CellPoint(1, 0).Y)) // (the names share a row)
+    for (int col = 1; col <= 7; ++col) {
+      const TPoint p = CellPoint(col, 0);
+      // (Built by appending: GCC 12 at -O3 warns falsely about " " + name.)
+      std::string name = " ";
+      name += FNameofDays->DayName(col + FStartDay - 1);
+      canvas.TextOut(p.X, p.Y, name);
+    }
   DrawSeparator(FGridLeft, 7 * FCellWidth + FGridLeft + 6);
 }
 

@@ -349,6 +349,8 @@ bool TWinControl::CanFocus() const {
 
 void TWinControl::SetFocus() {
   if (QWidget* w = Handle()) {
+    if (w->hasFocus())
+      return; // (its window is active: nothing to ask the window system, on every click)
     w->activateWindow();
     w->setFocus(Qt::OtherFocusReason);
   }
@@ -488,7 +490,7 @@ void TCustomControl::PaintInvalid() {
   // (Cut only when needed: each cut of a region allocates.)
   const QRect picture(QPoint(0, 0), FImageSize);
   const QRegion region = picture.contains(FInvalid.boundingRect()) ? FInvalid : FInvalid & picture;
-  const QRegion erase = FErase == region ? region : FErase & region;
+  const QRegion erase = Opaque() ? QRegion() : FErase == region ? region : FErase & region;
   FInvalid = QRegion();
   FErase = QRegion();
   FPainting = true;

@@ -319,6 +319,9 @@ public:
 
 protected:
   virtual void Paint();
+  // Whether Paint covers every pixel of the control: the invalid region is then not
+  // erased before it (it would be painted over at once).
+  virtual bool Opaque() const { return false; }
   QWidget* CreateWidget() override;
   void WidgetResized() override;
   // Reached by Tab while TabStop is true, never focused by Qt on a click: the control

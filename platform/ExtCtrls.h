@@ -41,6 +41,8 @@ public:
 protected:
   // Bevels, border and background in Color, the caption centred; leaves the brush hollow.
   void Paint() override;
+  // Every pixel, unless a bevel is only space (which Paint leaves as it finds it).
+  bool Opaque() const override { return FBevelOuter != bvSpace && FBevelInner != bvSpace; }
 
 private:
   TPanelBevel FBevelInner = bvNone;

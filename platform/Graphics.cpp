@@ -686,14 +686,11 @@ void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
   TDeviceContext& dc = *FDC;
   if (!dc.Image())
     return;
-  TFont::TQtCache& font = FFont->Qt();
-  // A text whose line cannot reach the clip is not even looked up: its ink stays
-  // within a line above and below its box.
-  if (const QRect& box = dc.VisibleBox(); dc.ToDevice(y - font.LineHeight) > box.bottom() ||
-                                          dc.ToDevice(y + 2 * font.LineHeight) <= box.top()) {
+  if (!TextRowVisible(y)) { // not even looked up
     dc.Done();
     return;
   }
+  TFont::TQtCache& font = FFont->Qt();
   auto* shaped = font.Recent(text, dc.Ratio());
   if (!shaped) {
     // A text far from the clip is not even looked up: it advances at most the widest
@@ -739,6 +736,14 @@ TRect TCanvas::ClipRect() const {
   const qreal ratio = dc.Ratio();
   return {int(std::floor(box.left() / ratio)), int(std::floor(box.top() / ratio)),
           int(std::ceil((box.right() + 1) / ratio)), int(std::ceil((box.bottom() + 1) / ratio))};
+}
+
+bool TCanvas::TextRowVisible(Integer y) const {
+  const TDeviceContext& dc = *FDC;
+  const int line = FFont->Qt().LineHeight;
+  const QRect& box = dc.VisibleBox();
+  return !box.isEmpty() && dc.ToDevice(y - line) <= box.bottom() &&
+         dc.ToDevice(y + 2 * line) > box.top();
 }
 
 TRect TCanvas::TextReach(std::string_view text) const {

@@ -265,6 +265,9 @@ public:
   // as they are now: the text's box, for an opaque background, and its ink, which
   // may reach outside the box (an italic's lean, an accent).
   TRect TextReach(std::string_view text) const;
+  // Whether a text whose box starts at `y` can change a pixel: its ink stays within a
+  // line above and below its box (what any TextOut checks before it looks a text up).
+  bool TextRowVisible(Integer y) const;
 
   // Applies the pending brush and returns the device context.
   HDC Handle();

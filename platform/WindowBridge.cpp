@@ -383,7 +383,7 @@ void TWindowBridge::paintEvent(QPaintEvent*) {
   }
   if (FControl) { // (Update may have freed the control: the window is then detached)
     QPainter p(this);
-    p.drawImage(0, 0, custom->Image());
+    p.drawImage(0, 0, custom->Image()); // (Qt clips it to the region it repaints)
   }
 }
 

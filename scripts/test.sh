@@ -89,7 +89,7 @@ run_suite() {
 }
 
 echo "test.sh: builds and tests build/ (Release), then build-asan/ (sanitizers). The first"
-echo "test.sh: run takes about 3½ minutes on a quiet 2-core machine, later ones under a minute,"
+echo "test.sh: run takes about 6 minutes on a quiet 2-core machine, later ones a few minutes,"
 echo "test.sh: mostly the tests. Ninja's lines show [done/total seconds since the build began]."
 failed=0
 SUITE_ENV=()

@@ -217,6 +217,13 @@ TEST_F(RedrawTest, AnyPartRepaintedLooksLikeTheWholePaintedAtOnce) {
          dv.Handle()->setFocus();
        }},
       {"the month view", [](TDayvane& dv) { dv.SetDayMode(false); }},
+      {"bevels of space around a lowered one", // (the space is what the erase paints)
+       [](TDayvane& dv) {
+         dv.SetBevelOuter(bvSpace);
+         dv.SetBevelInner(bvLowered);
+         dv.SetBevelWidth(3);
+         dv.SetColor(clYellow);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
