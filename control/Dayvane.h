@@ -10,6 +10,7 @@
 #include "Forms.h"
 
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -198,8 +199,9 @@ private:
   // The day grid, over the metrics that painting measures.
   vcl::TPoint CellPoint(int col, int row) const; // top-right corner of the cell's text
   vcl::TRect CellRect(int col, int row) const;   // what InvalidateCell repaints
-  // Every pixel that painting the cell may change (a little more than CellRect).
-  vcl::TRect CellReach(int col, int row) const;
+  // Every pixel that painting the cell may change (a little more than CellRect), with
+  // today's frame or without.
+  vcl::TRect CellReach(int col, int row, bool today) const;
   bool CellAt(vcl::Integer gridX, vcl::Integer y, int& col, int& row) const;
   // The header, in client coordinates: an arrow (side -1 left, +1 right) is a triangle
   // drawn in a zone that takes presses and hovering; the caption's zone is its text.
@@ -223,10 +225,12 @@ private:
     vcl::Word SelectedDay = 0;
     bool Focused = false;
     vcl::Word TodayDay = 0; // 0 when today is not in the shown month
-    // The bounds of what the paint may change, and where cell (0, 0) can reach: the
-    // cells are that cell moved by whole cells.
+    vcl::TDateTime TodayDate = std::numeric_limits<double>::quiet_NaN(); // (none then)
+    // The bounds of what the paint may change, and where cell (0, 0) can reach, as
+    // another day and as today: the cells are that cell moved by whole cells.
     vcl::TRect Clip;
     vcl::TRect Reach;
+    vcl::TRect TodayReach;
   };
   void DrawCalendar();
   void DrawArrow(int side); // -1 the left one, +1 the right one

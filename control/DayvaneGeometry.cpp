@@ -28,14 +28,16 @@ TRect TDayvane::CellRect(int col, int row) const {
   return {left, top, left + FCellWidth + 2, top + FCellHeight};
 }
 
-// Its rectangle, with today's frame, whose right line lies on the right edge, and the
-// cell's number as far as any number can reach (measured by the paint).
-TRect TDayvane::CellReach(int col, int row) const {
+// Its rectangle and its number, as far as any number can reach (measured by the
+// paint); today's frame reaches a pixel further right, its right line lying on the
+// right edge.
+TRect TDayvane::CellReach(int col, int row, bool today) const {
   const TRect cell = CellRect(col, row);
   const TPoint p = CellPoint(col, row);
   const TRect& number = FDayNumberReach;
   return {std::min(cell.Left, p.X + number.Left), std::min(cell.Top, p.Y + number.Top),
-          std::max(cell.Right + 1, p.X + number.Right), std::max(cell.Bottom, p.Y + number.Bottom)};
+          std::max(cell.Right + (today ? 1 : 0), p.X + number.Right),
+          std::max(cell.Bottom, p.Y + number.Bottom)};
 }
 
 // The day cell under a point (grid x, client y), counted from 0 for the first week

@@ -65,8 +65,10 @@ void TDayvane::DrawCalendar() {
     paint.Focused = HandleAllocated() && Handle() == GetFocus();
     Word todayYear, todayMonth, todayDay;
     DecodeDate(Now(), todayYear, todayMonth, todayDay);
-    if (todayYear == shownYear && todayMonth == shownMonth)
+    if (todayYear == shownYear && todayMonth == shownMonth) {
       paint.TodayDay = todayDay;
+      paint.TodayDate = EncodeDate(todayYear, todayMonth, todayDay);
+    }
     DrawDayView(shownYear, shownMonth, paint);
   } else {
     DrawMonthView(shownMonth, shownYear);
@@ -131,7 +133,8 @@ void TDayvane::DrawDayView(Word year, Word month, TDayPaint paint) {
   DrawDayNames();
   MeasureDayNumbers();
   paint.Clip = canvas.ClipRect();
-  paint.Reach = CellReach(0, 0);
+  paint.Reach = CellReach(0, 0, false);
+  paint.TodayReach = CellReach(0, 0, true);
   const dayvane::TMonthGrid grid(month, year, FStartDay);
   // Column by column, as the owner's event sees the cells.
   const TComponentTracker alive(this);
@@ -205,7 +208,8 @@ bool TDayvane::DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row,
   }
   // The owner is asked about every cell; only the cells the paint reaches are drawn.
   // Each one sets the style, colours and background mode it draws with.
-  const TRect reach = paint.Reach.Offset(col * FCellWidth, row * FCellHeight);
+  const TRect reach = (hasDate && date == paint.TodayDate ? paint.TodayReach : paint.Reach)
+                          .Offset(col * FCellWidth, row * FCellHeight);
   if (!reach.Meets(paint.Clip) || !canvas.RectVisible(reach))
     return true;
   const dayvane::TCellDay cell = grid.Cell(col, row);

@@ -93,10 +93,8 @@ void TForm1::ShowSelectedDate() {
 }
 
 void TForm1::Dayvane1GetDateHint(TObject*, TDateTime dt, bool& isEvent) {
-  isEvent = IsReleaseDate(dt) || dt == Today();
   const Word day = DayOfMonth(dt);
-  if (day == 1 || day == 15)
-    isEvent = true;
+  isEvent = day == 1 || day == 15 || IsReleaseDate(dt) || dt == Today();
 }
 
 void TForm1::Dayvane1GetDateHintString(TObject*, TDateTime dt, bool& isEvent,

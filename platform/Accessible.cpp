@@ -443,8 +443,10 @@ void TAccessibleControl::AccessibleChanged() {
     return;
   }
   FPending = false;
+  if (!QAccessible::isActive()) // (asked first: it is the usual answer, after every input)
+    return;
   TWinControl* control = Control();
-  if (!QAccessible::isActive() || !control || !control->HandleAllocated() || control->Dying())
+  if (!control || !control->HandleAllocated() || control->Dying())
     return;
   QWidget* window = control->Handle();
   // Made now if no one asked before: it then starts from what is shown.

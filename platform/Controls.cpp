@@ -512,8 +512,9 @@ void TCustomControl::PaintInvalid() {
 void TCustomControl::Paint() {}
 
 TCustomControl* TCustomControl::FromHandle(HWND window) {
-  auto* bridge = dynamic_cast<TWindowBridge*>(window);
-  return bridge ? dynamic_cast<TCustomControl*>(bridge->Control()) : nullptr;
+  // (No dynamic_cast: this is asked for each invalidated cell.)
+  auto* bridge = qobject_cast<TWindowBridge*>(window);
+  return bridge ? bridge->Custom() : nullptr;
 }
 
 void TCustomControl::CanvasDrawn() {

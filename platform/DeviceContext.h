@@ -49,6 +49,7 @@ struct TDeviceContext {
   void SetImage(QImage* image) {
     ClosePainter();
     FImage = image;
+    FStride = image ? image->bytesPerLine() : 0;
     FRatio = image ? image->devicePixelRatio() : 1;
     UpdateVisible();
   }
@@ -160,7 +161,7 @@ struct TDeviceContext {
   void FillPixels(const QRect& r, QRgb rgb) { FillDevice(ToDevice(r), rgb); }
   void FillDevice(const QRect& r, QRgb rgb) {
     ForVisible(r, [&, bits = Bits()](const QRect& part) {
-      const qsizetype stride = FImage->bytesPerLine() / qsizetype(sizeof(QRgb));
+      const qsizetype stride = FStride / qsizetype(sizeof(QRgb));
       QRgb* p = Row(bits, part.top()) + part.left();
       if (part.width() == 1) { // a column
         for (int n = part.height(); n > 0; --n, p += stride)
@@ -248,10 +249,11 @@ private:
     return FBits ? FBits : FImage->bits(); // (no painter: nothing else writes)
   }
   QRgb* Row(uchar* bits, int y) const {
-    return reinterpret_cast<QRgb*>(bits + qsizetype(y) * FImage->bytesPerLine());
+    return reinterpret_cast<QRgb*>(bits + qsizetype(y) * FStride);
   }
 
   QImage* FImage = nullptr;
+  qsizetype FStride = 0; // the image's bytes per line
   qreal FRatio = 1;
   std::optional<QRegion> FClip; // logical
   std::vector<QRect> FVisible;  // the image and the clip, as disjoint device rectangles

@@ -678,7 +678,7 @@ Integer TCanvas::TextWidth(std::string_view text) const {
 }
 
 Integer TCanvas::TextHeight(std::string_view) const {
-  return FFont->Metrics().height();
+  return FFont->Qt().LineHeight; // (the metrics' height, kept)
 }
 
 void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
@@ -787,13 +787,17 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
   TDeviceContext& dc = *FDC;
   if (!dc.Image() || points.empty())
     return;
-  QVarLengthArray<QPoint, 8> poly;
-  QRect box;
+  int left = points[0].X, top = points[0].Y, right = left, bottom = top;
   for (const TPoint& pt : points) {
-    poly.append(QPoint(pt.X, pt.Y));
-    box |= QRect(pt.X, pt.Y, 1, 1);
+    left = std::min(left, pt.X);
+    top = std::min(top, pt.Y);
+    right = std::max(right, pt.X);
+    bottom = std::max(bottom, pt.Y);
   }
-  if (dc.Touches(dc.ToDevice(box))) {
+  if (dc.Touches(dc.ToDevice(QRect(QPoint(left, top), QPoint(right, bottom))))) {
+    QVarLengthArray<QPoint, 8> poly;
+    for (const TPoint& pt : points)
+      poly.append(QPoint(pt.X, pt.Y));
     if (FBrush->Style() == bsSolid) {
       const QRgb fill = ColorToQRgb(FBrush->Color());
       for (const QRect& span : PolygonSpans(dc, poly))

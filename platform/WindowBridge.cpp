@@ -373,8 +373,10 @@ bool TWindowBridge::event(QEvent* e) {
   return QWidget::event(e);
 }
 
+TWindowBridge::TWindowBridge(TCustomControl* control) : FControl(control), FCustom(control) {}
+
 void TWindowBridge::paintEvent(QPaintEvent*) {
-  auto* custom = dynamic_cast<TCustomControl*>(FControl);
+  TCustomControl* custom = FCustom;
   if (!custom || custom->Dying())
     return;
   {

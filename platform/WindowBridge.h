@@ -18,9 +18,16 @@ class TWindowBridge : public QWidget {
 
 public:
   explicit TWindowBridge(TWinControl* control) : FControl(control) {}
+  // The window of a self-painting control.
+  explicit TWindowBridge(TCustomControl* control);
 
-  void Detach() { FControl = nullptr; }
+  void Detach() {
+    FControl = nullptr;
+    FCustom = nullptr;
+  }
   TWinControl* Control() const { return FControl; }
+  // The control when it paints itself (a TCustomControl), else nullptr.
+  TCustomControl* Custom() const { return FCustom; }
   // Gives the focus to the next (or previous) control of the window, as Tab does.
   bool MoveFocus(bool next);
 
@@ -44,6 +51,7 @@ protected:
 
 private:
   TWinControl* FControl;
+  TCustomControl* FCustom = nullptr;
 };
 
 // Watches a standard Qt widget (an edit box, a button) for its control.
