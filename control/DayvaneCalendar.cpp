@@ -45,12 +45,22 @@ int WeekOfYear(Word day, Word month, Word year, int startDay, int startMonth) {
   return int(n / 7 + 1);
 }
 
-int GridOffset(Word month, Word year, int startDay) {
-  const int w = vcl::DayOfWeek(vcl::EncodeDate(year, month, 1));
+namespace {
+
+// The cells before the 1st of a month: its weekday counted from the first day of the
+// week.
+int OffsetOf(TDateTime first, int startDay) {
+  const int w = vcl::DayOfWeek(first);
   int o = w - (startDay + 1);
   if (o < 0)
     o += 7;
   return o;
+}
+
+} // namespace
+
+int GridOffset(Word month, Word year, int startDay) {
+  return OffsetOf(vcl::EncodeDate(year, month, 1), startDay);
 }
 
 TGridCell DateToCell(TDateTime date, int startDay) {
@@ -65,10 +75,9 @@ TGridCell DateToCell(TDateTime date, int startDay) {
 }
 
 TMonthGrid::TMonthGrid(Word month, Word year, int startDay)
-    : FMonth(month), FYear(year), FOffset(GridOffset(month, year, startDay)),
-      FLength(vcl::MonthDays(month, year)),
-      FPreviousLength(month == 1 ? 31 : vcl::MonthDays(Word(month - 1), year)),
-      FFirst(vcl::EncodeDate(year, month, 1)) {}
+    : FMonth(month), FYear(year), FFirst(vcl::EncodeDate(year, month, 1)),
+      FOffset(OffsetOf(FFirst, startDay)), FLength(vcl::MonthDays(month, year)),
+      FPreviousLength(month == 1 ? 31 : vcl::MonthDays(Word(month - 1), year)) {}
 
 TCellDay TMonthGrid::Cell(int col, int row) const {
   const int n = col + 7 * (row - 1) - FOffset; // 1 on the 1st of the month

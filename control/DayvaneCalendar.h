@@ -51,8 +51,8 @@ public:
 
 private:
   Word FMonth, FYear;
+  TDateTime FFirst; // the 1st of the month
   int FOffset, FLength, FPreviousLength;
-  TDateTime FFirst;
 };
 
 } // namespace dayvane
