@@ -192,7 +192,7 @@ TWinControl::~TWinControl() {
   DestroyHandle();
 }
 
-void TWinControl::ReportFailure(std::exception_ptr failure) {
+void TWinControl::ReportFailure(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const std::exception& e) {

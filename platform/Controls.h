@@ -247,7 +247,7 @@ public:
     }
   }
   // Reports a failure caught by Guarded (the application's exception handler).
-  static void ReportFailure(std::exception_ptr failure);
+  static void ReportFailure(const std::exception_ptr& failure);
   // This control as a screen reader sees it, when it takes part (TAccessibleControl
   // answers itself); asked for every event dispatched.
   virtual TAccessibleControl* AsAccessible() { return nullptr; }

@@ -37,6 +37,16 @@ protected:
     dv->Repaint();
     return dv;
   }
+  // A change that gives the calendar a font.
+  static std::function<void(TDayvane&)> WithFont(const char* name, int height, TFontStyles style) {
+    return [=](TDayvane& dv) {
+      TFont f;
+      f.SetName(name);
+      f.SetHeight(height);
+      f.SetStyle(style);
+      dv.SetFont(&f);
+    };
+  }
   // Marks the 1st and the 15th; before that, once, runs what a test gives it.
   struct TMarks {
     std::function<void()> once;
@@ -110,15 +120,6 @@ TEST_F(RedrawTest, AHandlerMayFreeTheCalendarWhileItPaints) {
 }
 
 TEST_F(RedrawTest, AChangedCalendarLooksLikeANewOne) {
-  const auto font = [](const char* name, int height, TFontStyles style) {
-    return [=](TDayvane& dv) {
-      TFont f;
-      f.SetName(name);
-      f.SetHeight(height);
-      f.SetStyle(style);
-      dv.SetFont(&f);
-    };
-  };
   const auto dutchDays = [](TDayvane& dv) {
     TNameofDays names;
     const char* days[] = {"ma", "di", "wo", "do", "vr", "za", "zo"};
@@ -137,10 +138,10 @@ TEST_F(RedrawTest, AChangedCalendarLooksLikeANewOne) {
     const char* what;
     std::function<void(TDayvane&)> change;
   } cases[] = {
-      {"another face", font("Times New Roman", -11, {})},
-      {"a larger size", font("Arial", -14, {})},
-      {"a bold font", font("Arial", -11, {fsBold})},
-      {"an underlined font", font("Arial", -11, {fsUnderline})},
+      {"another face", WithFont("Times New Roman", -11, {})},
+      {"a larger size", WithFont("Arial", -14, {})},
+      {"a bold font", WithFont("Arial", -11, {fsBold})},
+      {"an underlined font", WithFont("Arial", -11, {fsUnderline})},
       {"text colour", [](TDayvane& dv) { dv.SetTextColor(clNavy); }},
       {"inverse colour", [](TDayvane& dv) { dv.SetInversColor(clYellow); }},
       {"weekend colour", [](TDayvane& dv) { dv.SetWeekendColor(clGreen); }},
@@ -192,23 +193,14 @@ TEST_F(RedrawTest, AnyPartRepaintedLooksLikeTheWholePaintedAtOnce) {
   // repainted, and the picture compared with the whole painted at once. The fonts lean,
   // grow bold and reach past their boxes; today, the selection and the focus are there.
   SetToday(1999, 2, 16);
-  const auto font = [](const char* name, int height, TFontStyles style) {
-    return [=](TDayvane& dv) {
-      TFont f;
-      f.SetName(name);
-      f.SetHeight(height);
-      f.SetStyle(style);
-      dv.SetFont(&f);
-    };
-  };
   struct Case {
     const char* what;
     std::function<void(TDayvane&)> change;
   } cases[] = {
       {"Arial, week numbers", {}},
-      {"a large italic serif", font("Times New Roman", -19, {fsItalic})},
-      {"a bold face", font("Arial", -14, {fsBold})},
-      {"an underlined mono face", font("Courier New", -12, {fsUnderline})},
+      {"a large italic serif", WithFont("Times New Roman", -19, {fsItalic})},
+      {"a bold face", WithFont("Arial", -14, {fsBold})},
+      {"an underlined mono face", WithFont("Courier New", -12, {fsUnderline})},
       {"no week numbers, focused, selection on today",
        [](TDayvane& dv) {
          dv.SetShowWeeks(false);
