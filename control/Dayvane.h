@@ -9,7 +9,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 
-#include <initializer_list>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -28,21 +28,7 @@ using TGetDateEventHint = vcl::TMethod<void(vcl::TObject* Sender, vcl::TDateTime
 // and the mouse wheel steps a month (a year in the month view) per notch.
 enum class TDayvaneOption { dvoHomeEnd, dvoYearKeys, dvoWheel };
 using enum TDayvaneOption;
-class TDayvaneOptions {
-public:
-  constexpr TDayvaneOptions() = default;
-  constexpr TDayvaneOptions(std::initializer_list<TDayvaneOption> options) {
-    for (TDayvaneOption o : options)
-      FBits |= 1u << unsigned(o);
-  }
-  constexpr explicit TDayvaneOptions(std::uint64_t bits) : FBits(unsigned(bits & 0x7)) {}
-  constexpr explicit operator std::uint64_t() const { return FBits; }
-  constexpr bool Contains(TDayvaneOption o) const { return (FBits & (1u << unsigned(o))) != 0; }
-  friend constexpr bool operator==(TDayvaneOptions, TDayvaneOptions) = default;
-
-private:
-  unsigned FBits = 0;
-};
+using TDayvaneOptions = vcl::TSet<TDayvaneOption, 3>;
 const vcl::TTypeInfo& DayvaneOptionTypeInfo();
 
 class TDayvane : public vcl::TCustomPanel, public vcl::TAccessibleControl {

@@ -8,6 +8,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -22,6 +23,30 @@ class TObject;
 class TPersistent;
 class TComponent;
 struct TClassInfo;
+
+// ---- Sets ----------------------------------------------------------------
+
+// A set of the first `Count` members of the enumeration E (a font's styles, a
+// control's options): bit n is the member of ordinal n.
+template <class E, unsigned Count> class TSet {
+  static_assert(Count > 0 && Count <= 32);
+
+public:
+  constexpr TSet() = default;
+  constexpr TSet(std::initializer_list<E> members) {
+    for (E m : members)
+      FBits |= 1u << unsigned(m);
+  }
+  // From the bits of a stored value; bits beyond the members are dropped.
+  constexpr explicit TSet(std::uint64_t bits) : FBits(unsigned(bits & Mask)) {}
+  constexpr explicit operator std::uint64_t() const { return FBits; }
+  constexpr bool Contains(E m) const { return (FBits & (1u << unsigned(m))) != 0; }
+  friend constexpr bool operator==(TSet, TSet) = default;
+
+private:
+  static constexpr unsigned Mask = Count == 32 ? ~0u : (1u << Count) - 1;
+  unsigned FBits = 0;
+};
 
 // ---- Property values -----------------------------------------------------
 

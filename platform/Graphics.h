@@ -100,22 +100,7 @@ using TNotifyEvent = TMethod<void(TObject*)>;
 
 enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using enum TFontStyle;
-// A set of TFontStyle: bit n is the member of ordinal n.
-class TFontStyles {
-public:
-  constexpr TFontStyles() = default;
-  constexpr TFontStyles(std::initializer_list<TFontStyle> styles) {
-    for (TFontStyle s : styles)
-      FBits |= 1u << unsigned(s);
-  }
-  constexpr explicit TFontStyles(std::uint64_t bits) : FBits(unsigned(bits & 0xF)) {}
-  constexpr explicit operator std::uint64_t() const { return FBits; }
-  constexpr bool Contains(TFontStyle s) const { return (FBits & (1u << unsigned(s))) != 0; }
-  friend constexpr bool operator==(TFontStyles, TFontStyles) = default;
-
-private:
-  unsigned FBits = 0;
-};
+using TFontStyles = TSet<TFontStyle, 4>;
 const TTypeInfo& FontStyleTypeInfo();
 
 enum class TFontPitch { fpDefault, fpVariable, fpFixed };

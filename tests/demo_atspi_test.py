@@ -17,7 +17,7 @@ import sys
 import time
 
 import pyatspi
-from reader_checks import FAILURES, check, next_month, written
+from reader_checks import FAILURES, check, demo_app, find, next_month, written
 from gi.repository import GLib
 
 def pump(seconds):
@@ -27,29 +27,6 @@ def pump(seconds):
     while time.monotonic() < end:
         if not context.iteration(False):
             time.sleep(0.01)
-
-
-def find(root, predicate, depth=0):
-    if root is None or depth > 12:
-        return None
-    if predicate(root):
-        return root
-    for i in range(root.childCount):
-        found = find(root.getChildAtIndex(i), predicate, depth + 1)
-        if found is not None:
-            return found
-    return None
-
-
-def demo_app(timeout=15):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is not None and app.name == "dayvanedemo":
-                return app
-        pump(0.2)
-    return None
 
 
 def centre(obj):
@@ -99,7 +76,7 @@ class Events:
 
 
 def main():
-    app = demo_app()
+    app = demo_app(15, wait=pump)
     if not check(app is not None, "the demo is on the accessibility bus"):
         return
     table = find(app, lambda o: o.getRole() == pyatspi.ROLE_TABLE)

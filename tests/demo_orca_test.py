@@ -20,7 +20,7 @@ import sys
 import time
 
 import pyatspi
-from reader_checks import FAILURES, check, next_month, written
+from reader_checks import FAILURES, check, demo_app, find, next_month, written
 
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{'")  # then Orca's voice settings
 
@@ -66,28 +66,6 @@ class Log:
         return self.lines[start:]
 
 
-def find(root, predicate, depth=0):
-    if root is None or depth > 12:
-        return None
-    if predicate(root):
-        return root
-    for i in range(root.childCount):
-        found = find(root.getChildAtIndex(i), predicate, depth + 1)
-        if found is not None:
-            return found
-    return None
-
-
-def demo_app(timeout=20):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "dayvanedemo":
-                return app
-        time.sleep(0.2)
-    return None
-
-
 def centre(obj):
     box = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return str(box.x + box.width // 2), str(box.y + box.height // 2)
@@ -112,7 +90,7 @@ def show(what, lines):
 
 def main(path, full_row):
     log = Log(path)
-    app = demo_app()
+    app = demo_app(20)
     if not check(app is not None, "the demo is on the accessibility bus"):
         return
     # Orca first presents the window ("Demo") and the focused edit box.

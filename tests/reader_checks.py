@@ -1,7 +1,10 @@
-"""What the two screen-reader tests share: recording checks, and the dates as the demo
-writes them in the C locale."""
+"""What the two screen-reader tests share: recording checks, finding the demo and its
+parts on the accessibility bus, and the dates as the demo writes them in the C locale."""
 import calendar
 import datetime
+import time
+
+import pyatspi
 
 FAILURES = []
 
@@ -22,3 +25,27 @@ def next_month(day):
     """The same day of the next month, cut to that month's length."""
     year, month = (day.year + 1, 1) if day.month == 12 else (day.year, day.month + 1)
     return datetime.date(year, month, min(day.day, calendar.monthrange(year, month)[1]))
+
+
+def find(root, predicate, depth=0):
+    """The first accessible object under `root`, depth first, that `predicate` takes."""
+    if root is None or depth > 12:
+        return None
+    if predicate(root):
+        return root
+    for i in range(root.childCount):
+        found = find(root.getChildAtIndex(i), predicate, depth + 1)
+        if found is not None:
+            return found
+    return None
+
+
+def demo_app(timeout, wait=time.sleep):
+    """The demo's application object once it is on the bus; `wait(seconds)` between looks."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "dayvanedemo":
+                return app
+        wait(0.2)
+    return None
