@@ -204,6 +204,10 @@ TEST_F(HintDisplay, AMoveOverAStandardControlIsAboutThatControl) {
     control->SetHint(std::string("About the ") + c.name);
     control->SetShowHint(true);
     ShowForm();
+    // From the bare form (no hint there): every case's control lies where the last one
+    // lay, and MoveTo's step aside from a pointer already in place could otherwise
+    // outlast the 1 ms pause on a busy machine and be what the hint is about.
+    MoveTo(form->Handle(), QPoint(250, 150));
     MoveTo(control->Handle(), QPoint(5, 5));
     ASSERT_TRUE(WaitForHint());
     EXPECT_EQ(hints.controls, std::vector<TControl*>{control});
