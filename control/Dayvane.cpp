@@ -8,26 +8,16 @@
 
 using namespace vcl;
 
-// What the application's hint slot holds for a calendar. It outlives its calendar:
-// a handler installed later may have kept it to chain on, and once the calendar is
-// gone it passes every request on to the calendar's predecessor unchanged.
-struct TDayvane::THintHook {
-  TDayvane* Control = nullptr; // nullptr once the calendar is destroyed
-  TShowHintEvent Prev;         // the dead calendar's predecessor
-  bool Chain = false;
+void TDayvane::THintHook::Show(std::string& hintStr, bool& canShow, THintInfo& hintInfo) {
+  if (Control)
+    Control->ApplicationShowHint(hintStr, canShow, hintInfo);
+  else if (Chain && Prev)
+    Prev(hintStr, canShow, hintInfo);
+}
 
-  void Show(std::string& hintStr, bool& canShow, THintInfo& hintInfo) {
-    if (Control)
-      Control->ApplicationShowHint(hintStr, canShow, hintInfo);
-    else if (Chain && Prev)
-      Prev(hintStr, canShow, hintInfo);
-  }
-  TShowHintEvent Handler() { return TShowHintEvent(this, &THintHook::Show); }
-};
-
-// Every hook made, in order of creation. A dead one stays until the program ends,
-// since somebody may still chain to it; and the list is never destroyed, since a
-// calendar may still be destroyed while the program's statics are torn down.
+// The hooks of the live calendars and the dead ones a program may still call. The list
+// is never destroyed, since a calendar may still be destroyed while the program's
+// statics are torn down.
 std::vector<std::unique_ptr<TDayvane::THintHook>>& TDayvane::HintHooks() {
   static auto* hooks = new std::vector<std::unique_ptr<THintHook>>;
   return *hooks;
@@ -105,8 +95,8 @@ TDayvane::TDayvane(TComponent* owner) : TCustomPanel(owner) {
   FDrawFont = std::make_unique<TFont>();
   FViewDate = Now();
   FDate = FViewDate;
-  SetDayMode(true);
-  ChangeMonth(0); // drops the time of day and builds the caption
+  FDayMode = true;
+  StepMonth(0); // drops the time of day and builds the caption
   SetBounds(Left(), Top(), 132, 135);
   DecodeDate(FViewDate, FStreamYear, FStreamMonth, FStreamDay);
   SetCaption("");
@@ -124,33 +114,38 @@ TDayvane::~TDayvane() {
 
 // Puts this control in the application's hint slot, in front of whatever was there.
 void TDayvane::HookHints() {
-  FPrevShowHint = Application()->OnShowHint();
-  FChainShowHint = bool(FPrevShowHint);
   auto hook = std::make_unique<THintHook>();
   hook->Control = this;
+  hook->Prev = Application()->ChainOnShowHint(hook->Handler());
+  hook->Chain = bool(hook->Prev);
   FHintHook = hook.get();
   HintHooks().push_back(std::move(hook));
-  Application()->SetOnShowHint(FHintHook->Handler());
 }
 
-// Gives the slot back to the predecessor. A control destroyed out of the order of
-// creation hands its predecessor to the controls chained to it instead, and a
-// handler installed after it that chains on reaches the predecessor through the hook.
+// Gives the slot back to the predecessor, and hands the predecessor to the hooks
+// chained to this one (a control destroyed out of the order of creation). A hook that
+// a program read stays to pass requests on; any other goes now.
 void TDayvane::UnhookHints() {
-  THintHook& hook = *FHintHook;
-  hook.Control = nullptr;
-  hook.Prev = FPrevShowHint;
-  hook.Chain = FChainShowHint;
-  const TShowHintEvent mine = hook.Handler();
-  // At the program's end the application object may be gone before the control.
-  TApplication* app = LiveApplication();
-  if (app && app->OnShowHint() == mine)
-    app->SetOnShowHint(FPrevShowHint);
+  THintHook* const hook = FHintHook;
+  hook->Control = nullptr;
+  const TShowHintEvent mine = hook->Handler();
   for (const auto& other : HintHooks())
-    if (other->Control && other->Control->FPrevShowHint == mine) {
-      other->Control->FPrevShowHint = FPrevShowHint;
-      other->Control->FChainShowHint = FChainShowHint;
+    if (other->Prev == mine) {
+      other->Prev = hook->Prev;
+      other->Chain = hook->Chain;
     }
+  // At the program's end the application object may be gone before the control: the
+  // hook stays then, as nobody can tell who kept it.
+  TApplication* app = LiveApplication();
+  if (!app)
+    return;
+  if (app->OnShowHintForChain() == mine)
+    app->SetOnShowHint(hook->Prev);
+  if (app->ForgetShowHintRead(mine))
+    return;
+  auto& hooks = HintHooks();
+  hooks.erase(
+      std::find_if(hooks.begin(), hooks.end(), [hook](const auto& h) { return h.get() == hook; }));
 }
 
 void TDayvane::CreateParams(TCreateParams& params) {
@@ -196,11 +191,11 @@ void TDayvane::SetDisabledColor(TColor value) {
 }
 
 void TDayvane::SetMinDate(TDateTime value) {
-  SetRange(value, FMaxDate);
+  static_cast<void>(SetRange(value, FMaxDate));
 }
 
 void TDayvane::SetMaxDate(TDateTime value) {
-  SetRange(FMinDate, value);
+  static_cast<void>(SetRange(FMinDate, value));
 }
 
 // An empty reference is ignored: the control keeps its own objects either way.
@@ -217,7 +212,12 @@ void TDayvane::SetNameofMonths(const TNameofMonths* value) {
     return;
   for (int month = 1; month <= 12; ++month)
     FNameofMonths->SetName(month, value->Name(month).str());
-  Repaint();
+  // The caption names the shown month: it is built anew, and the dates stay.
+  Word y, m, d;
+  DecodeDate(FViewDate, y, m, d);
+  UpdateCaption(m, y);
+  if (Redraw())
+    static_cast<void>(Told());
 }
 
 void TDayvane::SetYearStartAt(const TYearStartAt* value) {
@@ -249,9 +249,12 @@ void TDayvane::SetStartDay(Integer value) {
 }
 
 void TDayvane::SetDayMode(bool value) {
+  static_cast<void>(ShowDayMode(value));
+}
+
+bool TDayvane::ShowDayMode(bool value) {
   FDayMode = value;
-  Repaint();
-  AccessibleChanged();
+  return Redraw() && Told();
 }
 
 void TDayvane::SetFont(const TFont* value) {
@@ -307,8 +310,8 @@ bool TDayvane::SelectDate(Word day, Word month, Word year) {
   FStreamDay = day;
   FStreamMonth = month;
   FStreamYear = year;
-  SetDate(day, month, year);
-  AccessibleChanged();
+  if (SetDate(day, month, year))
+    static_cast<void>(Told());
   return true;
 }
 
@@ -323,8 +326,8 @@ void TDayvane::WriteDatePart(Word day, Word month, Word year, Word& streamField,
   // The date is accepted before SetDate repaints: a failure while painting is the
   // painter's, not an invalid date, and must not leave the stream fields behind.
   streamField = value;
-  SetDate(day, month, year);
-  AccessibleChanged();
+  if (SetDate(day, month, year))
+    static_cast<void>(Told());
 }
 
 // ---- Hints ---------------------------------------------------------------
@@ -342,9 +345,11 @@ void TDayvane::ApplicationShowHint(std::string& hintStr, bool& canShow, THintInf
       hintInfo.HintPos = ClientToScreen({corner.X - FGridLeft, corner.Y});
     }
   }
-  if (FChainShowHint && FPrevShowHint) {
+  // (Copied: the handler it chains on to may free this calendar, and its hook.)
+  const TShowHintEvent prev = FHintHook->Chain ? FHintHook->Prev : TShowHintEvent();
+  if (prev) {
     try {
-      FPrevShowHint(hintStr, canShow, hintInfo);
+      prev(hintStr, canShow, hintInfo);
     } catch (...) {
       // The previous handler's failure, of whatever kind, must not stop the hint.
     }

@@ -152,13 +152,30 @@ protected:
 private:
   friend struct TDayvaneAccess; // tests look at the fields through it
 
+  // ---- Steps that may run an owner's handler ----
+  // A repaint asks the owner about every shown date (OnGetDateHint), a screen reader's
+  // update asks for the dates' hints, and the events are the owner's own: the owner may
+  // free the calendar in any of them. Every step that can run one returns whether the
+  // calendar still lives, and its caller returns at once on false, touching nothing.
+  // The guard sits here, where the handler runs, so that no caller has to know which
+  // of its steps paint.
+  [[nodiscard]] bool Redraw(); // Repaint
+  [[nodiscard]] bool Told();   // AccessibleChanged
+  // (The events are copied: a handler that frees the calendar frees the fields too.)
+  [[nodiscard]] bool Fire(vcl::TNotifyEvent event);
+  [[nodiscard]] bool Fire(TDateChangeEvent event, vcl::TDateTime orig, vcl::TDateTime newDate);
+
   // ---- Date state (DayvaneDates) ----
   vcl::Word DaysInMonth(vcl::Word month, vcl::Word year) const;
   int WeekOfYear(vcl::Word day, vcl::Word month, vcl::Word year) const;
   int GridOffset(vcl::Word month, vcl::Word year) const;
   dayvane::TGridCell DateToCell(vcl::TDateTime date) const;
-  void ChangeMonth(vcl::SmallInt delta);
-  void ChangeYear(vcl::SmallInt delta);
+  // The view and the selection a month (a year) on, without a repaint.
+  void StepMonth(vcl::SmallInt delta);
+  void StepYear(vcl::SmallInt delta);
+  // The same, repainted.
+  [[nodiscard]] bool ChangeMonth(vcl::SmallInt delta);
+  [[nodiscard]] bool ChangeYear(vcl::SmallInt delta);
   // Whether ChangeMonth(months) or ChangeYear(years) would stay within years 1..9999.
   bool ViewStepInRange(int months, int years) const;
   // The range, and a date put into it.
@@ -167,11 +184,12 @@ private:
   // Whether any day of a month (of a year, for month 0) lies in the range.
   bool MonthInRange(int month, int year) const;
   // A new range, checked; the selection moves into it.
-  void SetRange(vcl::TDateTime minDate, vcl::TDateTime maxDate);
-  void SetDate(vcl::Word day, vcl::Word month, vcl::Word year);
+  [[nodiscard]] bool SetRange(vcl::TDateTime minDate, vcl::TDateTime maxDate);
+  [[nodiscard]] bool SetDate(vcl::Word day, vcl::Word month, vcl::Word year);
   void GetDate(vcl::Word& day, vcl::Word& month, vcl::Word& year) const;
   void UpdateCaption(vcl::Word month, vcl::Word year);
-  void ToggleDayMode();
+  [[nodiscard]] bool ShowDayMode(bool value); // the DayMode write
+  [[nodiscard]] bool ToggleDayMode();
   // Writes one part of the selected date (the Day, Month and Year writers).
   void WriteDatePart(vcl::Word day, vcl::Word month, vcl::Word year, vcl::Word& streamField,
                      vcl::Word value);
@@ -238,21 +256,37 @@ private:
   void InvalidateCell(int col, int row);
 
   // ---- Mouse and keyboard (DayvaneInput) ----
-  std::optional<vcl::TDateTime> PointToDate(vcl::Integer x, vcl::Integer y, bool navigate);
-  void PickDay(vcl::Integer x, vcl::Integer y);
-  void PickMonth(vcl::Integer x, vcl::Integer y);
-  void StepView(int delta);
-  bool MoveCursor(int days);
-  // The selection, and the view with it, to a date of the shown month (Home, End).
-  void MoveCursorTo(vcl::TDateTime date);
-  // A month (or year) step from a key or the wheel, with the keys' events; false when
-  // the calendar's ends or the range leave no step.
-  bool StepByKey(int months, int years);
-  void RedrawSelection(vcl::TDateTime orig, bool boxAtOrig);
+  // The date of the day cell under a point, with the month it lies in brought into
+  // view when navigating (a repaint: `alive` turns false if the owner freed the
+  // calendar then).
+  std::optional<vcl::TDateTime> PointToDate(vcl::Integer x, vcl::Integer y, bool navigate,
+                                            bool& alive);
+  [[nodiscard]] bool PickDay(vcl::Integer x, vcl::Integer y);
+  [[nodiscard]] bool PickMonth(vcl::Integer x, vcl::Integer y);
+  [[nodiscard]] bool StepView(int delta);
+  // The selection, and the view with it, to a date put into the range (arrow keys,
+  // Home, End).
+  [[nodiscard]] bool MoveCursorTo(vcl::TDateTime date);
+  // A month (or year) step of the view and the selection, from a key or the wheel;
+  // the caller has asked ViewStepInRange.
+  [[nodiscard]] bool StepByKey(int months, int years);
+  [[nodiscard]] bool RedrawSelection(vcl::TDateTime orig, bool boxAtOrig);
   void RestoreSavedDate();
 
   // ---- Hints ----
-  struct THintHook;
+  // What the application's hint slot holds for a calendar: it asks the calendar, then
+  // passes the request on to the handler the calendar found in the slot. Once the
+  // calendar is gone it passes every request on unchanged, for as long as somebody may
+  // still call it: a program that read the slot while it held the hook may have kept
+  // it to chain on. A hook nobody read goes with its calendar.
+  struct THintHook {
+    TDayvane* Control = nullptr; // nullptr once the calendar is destroyed
+    vcl::TShowHintEvent Prev;    // the handler this one chains on to
+    bool Chain = false;
+
+    void Show(std::string& hintStr, bool& canShow, vcl::THintInfo& hintInfo);
+    vcl::TShowHintEvent Handler() { return vcl::TShowHintEvent(this, &THintHook::Show); }
+  };
   static std::vector<std::unique_ptr<THintHook>>& HintHooks();
   void ApplicationShowHint(std::string& hintStr, bool& canShow, vcl::THintInfo& hintInfo);
   void HookHints();
@@ -268,7 +302,6 @@ private:
   // The last press brought another month into view or left the month view, so the
   // second press of a double-click would hit another picture.
   bool FPressMovedPicture = false;
-  bool FChainShowHint = false;
   bool FHintShown = false;
   vcl::Integer FHintCol = -1;
   vcl::Integer FHintRow = -1;
@@ -313,8 +346,8 @@ private:
   vcl::TNotifyEvent FOnMonthSelect;
   TGetDateEvent FOnGetDateHint;
   TGetDateEventHint FOnGetDateHintString;
-  vcl::TShowHintEvent FPrevShowHint;
-  THintHook* FHintHook = nullptr; // what the application's hint slot holds for this control
+  THintHook* FHintHook = nullptr; // what the application's hint slot holds for this control;
+                                  // the handler it chains on to is the hook's
   TDateChangeEvent FOnDateChange;
   TMonthChangeEvent FOnMonthChange;
 };

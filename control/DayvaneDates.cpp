@@ -28,7 +28,7 @@ dayvane::TGridCell TDayvane::DateToCell(TDateTime date) const {
 // Steps the view by months (-1, 0 or +1), the day cut to the new month's length (and
 // into the date range); the selection moves with it. Past the years 1..9999 it fails
 // and changes nothing.
-void TDayvane::ChangeMonth(SmallInt delta) {
+void TDayvane::StepMonth(SmallInt delta) {
   Word y, m, d;
   DecodeDate(FViewDate, y, m, d);
   int month = m + delta;
@@ -47,10 +47,9 @@ void TDayvane::ChangeMonth(SmallInt delta) {
   FDate = FViewDate;
   DecodeDate(FViewDate, y, m, d);
   UpdateCaption(m, y);
-  Repaint();
 }
 
-void TDayvane::ChangeYear(SmallInt delta) {
+void TDayvane::StepYear(SmallInt delta) {
   Word y, m, d;
   DecodeDate(FViewDate, y, m, d);
   const int year = y + delta;
@@ -61,7 +60,16 @@ void TDayvane::ChangeYear(SmallInt delta) {
   FDate = FViewDate;
   DecodeDate(FViewDate, y, m, d);
   UpdateCaption(m, y);
-  Repaint();
+}
+
+bool TDayvane::ChangeMonth(SmallInt delta) {
+  StepMonth(delta);
+  return Redraw();
+}
+
+bool TDayvane::ChangeYear(SmallInt delta) {
+  StepYear(delta);
+  return Redraw();
 }
 
 // Also false when the month it reaches (the year, for a year step) has no day in the
@@ -86,27 +94,27 @@ bool TDayvane::MonthInRange(int month, int year) const {
 
 // Whole days in years 1..9999, the first not after the last; otherwise a message and
 // no change. While loading, the stored date is put into the range by Loaded.
-void TDayvane::SetRange(TDateTime minDate, TDateTime maxDate) {
+bool TDayvane::SetRange(TDateTime minDate, TDateTime maxDate) {
   if (!std::isfinite(minDate) || !std::isfinite(maxDate)) {
     MessageDlg("Invalid date", mtError, {mbOK}, 0);
-    return;
+    return true;
   }
   minDate = DateOf(minDate);
   maxDate = DateOf(maxDate);
   if (minDate < FirstDate || minDate > LastDate || maxDate < FirstDate || maxDate > LastDate) {
     MessageDlg("Invalid date", mtError, {mbOK}, 0);
-    return;
+    return true;
   }
   if (minDate > maxDate) {
     MessageDlg("Invalid date range: MinDate " + FormatDateTime("yyyy-mm-dd", minDate) +
                    " is after MaxDate " + FormatDateTime("yyyy-mm-dd", maxDate),
                mtError, {mbOK}, 0);
-    return;
+    return true;
   }
   FMinDate = minDate;
   FMaxDate = maxDate;
   if (ComponentState().Contains(csLoading))
-    return;
+    return true;
   // The selection, the cursor and the date Escape restores move to the nearer end.
   const TDateTime orig = FDate;
   FDate = IntoRange(FDate);
@@ -116,19 +124,18 @@ void TDayvane::SetRange(TDateTime minDate, TDateTime maxDate) {
   Word y, m, d;
   DecodeDate(FViewDate, y, m, d);
   UpdateCaption(m, y);
-  Repaint();
-  AccessibleChanged();
-  if (FDate != orig && FOnDateChange)
-    FOnDateChange(this, orig, FDate);
+  if (!Redraw() || !Told())
+    return false;
+  return FDate == orig || Fire(FOnDateChange, orig, FDate);
 }
 
-void TDayvane::SetDate(Word day, Word month, Word year) {
+bool TDayvane::SetDate(Word day, Word month, Word year) {
   FViewDate = EncodeDate(year, month, day); // fails before anything changes
   FDate = FViewDate;
   UpdateCaption(month, year);
   FSavedDate = FDate;
   FDateSaved = true;
-  Repaint();
+  return Redraw();
 }
 
 void TDayvane::GetDate(Word& day, Word& month, Word& year) const {
@@ -144,10 +151,41 @@ void TDayvane::UpdateCaption(Word month, Word year) {
 
 // The caption names what the view shows: the view date's month, which after Escape
 // or a right release is not the selected date's.
-void TDayvane::ToggleDayMode() {
-  SetDayMode(!FDayMode);
+bool TDayvane::ToggleDayMode() {
+  if (!ShowDayMode(!FDayMode))
+    return false;
   Word d, m, y;
   DecodeDate(FViewDate, y, m, d);
   UpdateCaption(m, y);
+  return Redraw();
+}
+
+// ---- Steps that may run an owner's handler ----
+
+bool TDayvane::Redraw() {
+  const TComponentTracker alive(this);
   Repaint();
+  return bool(alive);
+}
+
+bool TDayvane::Told() {
+  const TComponentTracker alive(this);
+  AccessibleChanged();
+  return bool(alive);
+}
+
+bool TDayvane::Fire(TNotifyEvent event) {
+  if (!event)
+    return true;
+  const TComponentTracker alive(this);
+  event(this);
+  return bool(alive);
+}
+
+bool TDayvane::Fire(TDateChangeEvent event, TDateTime orig, TDateTime newDate) {
+  if (!event)
+    return true;
+  const TComponentTracker alive(this);
+  event(this, orig, newDate);
+  return bool(alive);
 }

@@ -49,17 +49,16 @@ void TDayvane::MouseDown(TMouseButton button, TShiftState shift, Integer x, Inte
       return;
   }
   if (InCaptionZone(x, y)) {
-    ToggleDayMode();
-    if (FOnMonthSelect)
-      FOnMonthSelect(this);
+    if (ToggleDayMode())
+      static_cast<void>(Fire(FOnMonthSelect));
   } else if (InArrowZone(-1, x, y)) {
-    StepView(-1);
+    static_cast<void>(StepView(-1));
   } else if (InArrowZone(+1, x, y)) {
-    StepView(+1);
+    static_cast<void>(StepView(+1));
   } else if (FDayMode && y > FGridTop + FCellHeight) {
-    PickDay(x - FGridLeft, y);
+    static_cast<void>(PickDay(x - FGridLeft, y));
   } else if (!FDayMode && y > FGridTop + 12) {
-    PickMonth(x, y);
+    static_cast<void>(PickMonth(x, y));
   }
 }
 
@@ -69,8 +68,8 @@ void TDayvane::MouseUp(TMouseButton button, TShiftState, Integer x, Integer y) {
   if (FDayMode)
     x -= FGridLeft; // the press point was recorded in grid coordinates
   // Any button released near the last recorded point reports the selection.
-  if (Near(x, FDownX) && Near(y, FDownY) && FOnDaySelect)
-    FOnDaySelect(this);
+  if (Near(x, FDownX) && Near(y, FDownY))
+    static_cast<void>(Fire(FOnDaySelect));
 }
 
 void TDayvane::MouseMove(TShiftState, Integer x, Integer y) {
@@ -93,26 +92,26 @@ void TDayvane::MouseMove(TShiftState, Integer x, Integer y) {
 // An arrow: a month in the day view, a year in the month view. At the ends of the
 // calendar (years 1 and 9999), or toward a month (a year) wholly outside the date
 // range, it does nothing.
-void TDayvane::StepView(int delta) {
-  if (FDayMode) {
-    if (ViewStepInRange(delta, 0))
-      ChangeMonth(SmallInt(delta));
-  } else if (ViewStepInRange(0, delta)) {
-    ChangeYear(SmallInt(delta));
-  }
+bool TDayvane::StepView(int delta) {
+  if (FDayMode)
+    return !ViewStepInRange(delta, 0) || ChangeMonth(SmallInt(delta));
+  return !ViewStepInRange(0, delta) || ChangeYear(SmallInt(delta));
 }
 
 // A press on the day rows selects the day drawn under it; a day of a neighbouring
 // month brings that month into view first.
-void TDayvane::PickDay(Integer x, Integer y) {
+bool TDayvane::PickDay(Integer x, Integer y) {
   const TDateTime orig = FDate;
   const bool boxAtOrig = FDate == FViewDate;
-  const std::optional<TDateTime> date = PointToDate(x, y, true);
+  bool alive = true;
+  const std::optional<TDateTime> date = PointToDate(x, y, true, alive);
+  if (!alive)
+    return false;
   if (!date)
-    return;
+    return true;
   FDate = *date;
   FViewDate = *date;
-  RedrawSelection(orig, boxAtOrig);
+  return RedrawSelection(orig, boxAtOrig);
 }
 
 // The date of the day cell under a point (grid x, client y) in the grid of the shown
@@ -121,7 +120,7 @@ void TDayvane::PickDay(Integer x, Integer y) {
 // forms no date before the first paint has measured the cells, far left of the grid
 // (while a button is held), or in a month beyond years 1..9999; it then records the
 // no-press marker instead, so its release reports nothing.
-std::optional<TDateTime> TDayvane::PointToDate(Integer x, Integer y, bool navigate) {
+std::optional<TDateTime> TDayvane::PointToDate(Integer x, Integer y, bool navigate, bool& alive) {
   auto noDate = [this] {
     FDownX = NoPress;
     FDownY = NoPress;
@@ -149,7 +148,7 @@ std::optional<TDateTime> TDayvane::PointToDate(Integer x, Integer y, bool naviga
     return noDate(); // a day outside the date range cannot be picked
   if (navigate && cell.Kind != dayvane::TCellKind::ShownMonth) {
     FPressMovedPicture = true;
-    ChangeMonth(SmallInt(cell.Kind == dayvane::TCellKind::PreviousMonth ? -1 : 1));
+    alive = ChangeMonth(SmallInt(cell.Kind == dayvane::TCellKind::PreviousMonth ? -1 : 1));
   }
   return date;
 }
@@ -159,34 +158,35 @@ std::optional<TDateTime> TDayvane::PointToDate(Integer x, Integer y, bool naviga
 // day is taken. A press that names no month does nothing. (After Escape or a right
 // release the selected date may lie in another year than the one shown: the pick is
 // in the shown one, the view date's, as a day pick is in the shown month.)
-void TDayvane::PickMonth(Integer x, Integer y) {
+bool TDayvane::PickMonth(Integer x, Integer y) {
   const int month = MonthAt(x, y);
   if (month == 0)
-    return;
+    return true;
   Word year, unused, day;
   DecodeDate(FViewDate, year, unused, day);
   if (!MonthInRange(month, year))
-    return; // a month wholly outside the date range cannot be picked
+    return true; // a month wholly outside the date range cannot be picked
   FDate = IntoRange(EncodeDate(year, Word(month), std::min(day, DaysInMonth(Word(month), year))));
   FViewDate = FDate;
   FPressMovedPicture = true;
-  SetDayMode(true);
+  if (!ShowDayMode(true))
+    return false;
   UpdateCaption(Word(month), year);
-  Repaint();
+  return Redraw();
 }
 
 // After the selection moved from orig to FDate: only the two cells change while the
 // month stays and the picture shows orig's box. After Escape or a right-button
 // release the box is still where the cursor was, so the whole control is redrawn.
-void TDayvane::RedrawSelection(TDateTime orig, bool boxAtOrig) {
-  if (!boxAtOrig || !SameMonth(orig, FDate)) {
-    Repaint();
-    return;
-  }
+bool TDayvane::RedrawSelection(TDateTime orig, bool boxAtOrig) {
+  if (!boxAtOrig || !SameMonth(orig, FDate))
+    return Redraw();
+  // (An invalidation paints later, from Qt's event loop: no handler runs here.)
   const dayvane::TGridCell from = DateToCell(orig);
   InvalidateCell(from.Col, from.Row);
   const dayvane::TGridCell to = DateToCell(FDate);
   InvalidateCell(to.Col, to.Row);
+  return true;
 }
 
 // The selected date goes back to the one last set through Day, Month and Year; the
@@ -212,51 +212,43 @@ void TDayvane::CMWantSpecialKey(TWMKey& message) {
 void TDayvane::WMKeyDown(TWMKey& message) {
   const Word key = message.CharCode;
   const TDateTime orig = FDate;
-  const TComponentTracker alive(this); // the repaint asks the owner, who may free it
   bool monthChange = false;
   if (key >= VK_LEFT && key <= VK_DOWN) {
     message.Result = 0;
     static constexpr int days[] = {-1, -7, 1, 7}; // left, up, right, down
-    if (FDayMode && !MoveCursor(days[key - VK_LEFT]))
-      return;
+    if (FDayMode) {
+      // At the calendar's first and last days, and at the range's ends, the cursor stops.
+      const TDateTime next = FViewDate + days[key - VK_LEFT];
+      if (!InRange(next) || !MoveCursorTo(next))
+        return;
+    }
   } else if (key == VK_PRIOR || key == VK_NEXT) {
     message.Result = 0;
     const int delta = key == VK_PRIOR ? -1 : 1;
     const bool years = FOptions.Contains(dvoYearKeys) && GetKeyState(VK_CONTROL) < 0;
-    if (!StepByKey(years ? 0 : delta, years ? delta : 0))
+    const int months = years ? 0 : delta;
+    if (!ViewStepInRange(months, years ? delta : 0) || !StepByKey(months, years ? delta : 0))
       return;
     monthChange = true;
   } else if ((key == VK_HOME || key == VK_END) && FOptions.Contains(dvoHomeEnd)) {
     message.Result = 0;
     Word y, m, d;
     DecodeDate(FViewDate, y, m, d);
-    MoveCursorTo(EncodeDate(y, m, key == VK_HOME ? 1 : DaysInMonth(m, y)));
-    if (!alive)
+    if (!MoveCursorTo(EncodeDate(y, m, key == VK_HOME ? 1 : DaysInMonth(m, y))))
       return;
     monthChange = !SameMonth(orig, FDate);
   } else {
     return;
   }
-  if (!alive)
-    return;
   const TDateTime newDate = FDate;
-  if (FOnDateChange)
-    FOnDateChange(this, orig, newDate);
-  if (alive && monthChange && FOnMonthChange)
-    FOnMonthChange(this, orig, newDate);
+  if (Fire(FOnDateChange, orig, newDate) && monthChange)
+    static_cast<void>(Fire(FOnMonthChange, orig, newDate));
 }
 
 // A month step (or, with years, a year step) of the view and the selection, the day
-// cut to the month's length and into the date range; false at the calendar's ends or
-// toward a month (a year) wholly outside the range.
+// cut to the month's length and into the date range.
 bool TDayvane::StepByKey(int months, int years) {
-  if (!ViewStepInRange(months, years))
-    return false;
-  if (years != 0)
-    ChangeYear(SmallInt(years));
-  else
-    ChangeMonth(SmallInt(months));
-  return true;
+  return years != 0 ? ChangeYear(SmallInt(years)) : ChangeMonth(SmallInt(months));
 }
 
 // With dvoWheel: a month per notch in the day view and a year in the month view,
@@ -270,23 +262,21 @@ bool TDayvane::DoMouseWheel(TShiftState, int wheelDelta, TPoint) {
   const int notches = FWheelDelta / Notch;
   FWheelDelta -= notches * Notch;
   const int step = notches > 0 ? -1 : 1;
-  const TComponentTracker alive(this);
-  for (int i = 0; i < std::abs(notches) && alive; ++i) {
+  const int months = FDayMode ? step : 0, years = FDayMode ? 0 : step;
+  for (int i = 0; i < std::abs(notches); ++i) {
     const TDateTime orig = FDate;
-    if (!StepByKey(FDayMode ? step : 0, FDayMode ? 0 : step) || !alive)
+    if (!ViewStepInRange(months, years) || !StepByKey(months, years))
       break;
     const TDateTime newDate = FDate;
-    if (FOnDateChange)
-      FOnDateChange(this, orig, newDate);
-    if (alive && FOnMonthChange)
-      FOnMonthChange(this, orig, newDate);
+    if (!Fire(FOnDateChange, orig, newDate) || !Fire(FOnMonthChange, orig, newDate))
+      break;
   }
   return true;
 }
 
 // The cursor and the selection to a date, put into the date range; only the two cells
 // are redrawn while the month stays (Home, End and the arrow keys).
-void TDayvane::MoveCursorTo(TDateTime date) {
+bool TDayvane::MoveCursorTo(TDateTime date) {
   date = IntoRange(date);
   const TDateTime orig = FDate;
   const bool boxAtOrig = FDate == FViewDate;
@@ -295,23 +285,12 @@ void TDayvane::MoveCursorTo(TDateTime date) {
   Word year, month, day;
   DecodeDate(date, year, month, day);
   UpdateCaption(month, year);
-  RedrawSelection(orig, boxAtOrig);
-}
-
-// An arrow key in the day view: the cursor moves by days across months and years,
-// and the selection with it. At the calendar's first and last days, and at the date
-// range's ends, it stops.
-bool TDayvane::MoveCursor(int days) {
-  const TDateTime next = FViewDate + days;
-  if (!InRange(next))
-    return false;
-  MoveCursorTo(next);
-  return true;
+  return RedrawSelection(orig, boxAtOrig);
 }
 
 void TDayvane::KeyPress(char& key) {
   if (key == ' ' && FMonthSelect)
-    ToggleDayMode(); // unlike the caption, without OnMonthSelect
+    static_cast<void>(ToggleDayMode()); // unlike the caption, without OnMonthSelect
   else if (key == 27)
     RestoreSavedDate();
 }
@@ -336,7 +315,8 @@ void TDayvane::HintStep(Integer x, Integer y) {
   FHintText.clear();
   if (!FDayMode || y <= FGridTop + FCellHeight || !FEventHints)
     return;
-  const std::optional<TDateTime> date = PointToDate(x, y, false);
+  bool alive = true; // (no month comes into view here: nothing paints)
+  const std::optional<TDateTime> date = PointToDate(x, y, false, alive);
   int col = -1, row = -1;
   if (!CellAt(x, y, col, row))
     col = row = -1;

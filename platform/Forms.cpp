@@ -13,9 +13,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno> // program_invocation_name
 #include <filesystem>
 #include <map>
+#include <utility>
 
 namespace vcl {
 
@@ -350,6 +352,25 @@ void TApplication::ControlDestroyed(TControl* control) {
   // Called before the control's children go: a hint of one of them goes now as well.
   if (FHint->Control && (FHint->Control == control || FHint->Control->Dying()))
     CancelHint();
+}
+
+TShowHintEvent TApplication::OnShowHint() const {
+  if (FOnShowHint &&
+      std::find(FShowHintsRead.begin(), FShowHintsRead.end(), FOnShowHint) == FShowHintsRead.end())
+    FShowHintsRead.push_back(FOnShowHint);
+  return FOnShowHint;
+}
+
+TShowHintEvent TApplication::ChainOnShowHint(TShowHintEvent handler) {
+  return std::exchange(FOnShowHint, handler);
+}
+
+bool TApplication::ForgetShowHintRead(const TShowHintEvent& handler) {
+  const auto it = std::find(FShowHintsRead.begin(), FShowHintsRead.end(), handler);
+  if (it == FShowHintsRead.end())
+    return false;
+  FShowHintsRead.erase(it);
+  return true;
 }
 
 void TApplication::CancelHint() {

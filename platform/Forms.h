@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QApplication;
 
@@ -118,9 +119,19 @@ public:
   void ControlDestroyed(TControl* control);
 
   // ---- Hints ----
-  // The single hint-handler slot.
-  TShowHintEvent OnShowHint() const { return FOnShowHint; }
+  // The single hint-handler slot. A program that reads it may keep the handler to call
+  // it later (to chain on): the slot remembers which handlers were read, so that a
+  // control can tell whether the handler it installed may still be called after it
+  // is gone.
+  TShowHintEvent OnShowHint() const;
   void SetOnShowHint(TShowHintEvent handler) { FOnShowHint = handler; }
+  // For a control that chains itself in: puts `handler` in the slot and returns the one
+  // it replaces, which the control keeps and hands on itself (so it is not a read).
+  TShowHintEvent ChainOnShowHint(TShowHintEvent handler);
+  // The slot's handler, for such a control to recognise its own (not a read).
+  TShowHintEvent OnShowHintForChain() const { return FOnShowHint; }
+  // Whether a program read `handler` from the slot; the slot forgets it.
+  bool ForgetShowHintRead(const TShowHintEvent& handler);
   // Hides a shown hint and forgets its control; the next move over it starts a new pause.
   void CancelHint();
   // Whether the handler has been asked about `control` since the pointer came onto it
@@ -153,6 +164,7 @@ private:
   TForm* FMainForm = nullptr;
   std::string FTitle;
   TShowHintEvent FOnShowHint;
+  mutable std::vector<TShowHintEvent> FShowHintsRead; // distinct, in order of reading
   int FHintPause = 500;
   int FHintHidePause = 10000;
   std::unique_ptr<THintDisplay> FHint;

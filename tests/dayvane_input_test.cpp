@@ -555,6 +555,20 @@ TEST_F(InputTest, SpaceSwitchesViewsAndEscapeRestores) {
   EXPECT_EQ(Count(a().CellRect(cursor.Col, cursor.Row), clTeal), 0);
 }
 
+TEST_F(InputTest, NewMonthNamesLeaveTheDatesAlone) {
+  Focus();
+  Key(Qt::Key_PageDown);
+  Key(Qt::Key_Right); // the cursor on 12 March; the saved date is 11 February
+  TNameofMonths names;
+  names.SetName(3, "mrt");
+  dv->SetNameofMonths(&names);
+  EXPECT_EQ(a().Caption(), "mrt 1999"); // the caption follows at once
+  EXPECT_EQ(Selected(), "1999-03-12");
+  EXPECT_EQ(Ymd(a().ViewDate()), "1999-03-12");
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(Selected(), "1999-02-11"); // Escape still restores the date set before
+}
+
 TEST_F(InputTest, KeysWithAltAreTheSystems) {
   // Alt with a key (a menu's mnemonic, a window manager's move) reaches neither the
   // key-down handler nor KeyPress.

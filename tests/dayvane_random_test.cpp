@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -54,22 +55,41 @@ std::string Ymd(TDateTime date) {
 }
 
 // Answers the owner's questions the way a program might: bold days and hint texts;
-// once in a while it changes the calendar's size in the middle of a paint.
+// once in a while it changes the calendar's size in the middle of a paint, or frees
+// the calendar in whichever handler runs next.
 struct TOwner {
   void DateHint(TObject*, TDateTime dt, bool& isEvent) {
+    if (Freed())
+      return;
     isEvent = int(dt) % 5 == 0;
     if (auto resize = std::exchange(resizeWhilePainting, nullptr))
       resize();
   }
   void DateHintString(TObject*, TDateTime dt, bool& isEvent, std::string& hint) {
+    if (Freed())
+      return;
     isEvent = int(dt) % 3 == 0;
     if (isEvent)
       hint = "Event\ron " + Ymd(dt);
   }
-  void Notify(TObject*) { ++notifications; }
-  void DateChange(TObject*, TDateTime, TDateTime) { ++notifications; }
+  void Notify(TObject*) {
+    if (!Freed())
+      ++notifications;
+  }
+  void DateChange(TObject*, TDateTime, TDateTime) {
+    if (!Freed())
+      ++notifications;
+  }
+  // Frees the calendar when that was asked for the next handler.
+  bool Freed() {
+    auto free = std::exchange(freeInNextHandler, nullptr);
+    if (free)
+      free();
+    return bool(free);
+  }
   long notifications = 0;
   std::function<void()> resizeWhilePainting;
+  std::function<void()> freeInNextHandler;
 };
 
 // What a step promised about the stream fields and the message boxes.
@@ -88,18 +108,7 @@ protected:
     Application()->SetHintPause(1);
     form = std::make_unique<TForm>(nullptr);
     form->SetBounds(0, 0, 640, 520);
-    dv = new TDayvane(form.get());
-    dv->SetParent(form.get());
-    dv->SetBounds(8, 8, 132, 135);
-    dv->SetTabStop(true);
-    dv->SetShowHint(true);
-    dv->SetEventHints(true);
-    dv->SetOnGetDateHint(TGetDateEvent(&owner, &TOwner::DateHint));
-    dv->SetOnGetDateHintString(TGetDateEventHint(&owner, &TOwner::DateHintString));
-    dv->SetOnDaySelect(TNotifyEvent(&owner, &TOwner::Notify));
-    dv->SetOnMonthSelect(TNotifyEvent(&owner, &TOwner::Notify));
-    dv->SetOnDateChange(TDateChangeEvent(&owner, &TOwner::DateChange));
-    dv->SetOnMonthChange(TMonthChangeEvent(&owner, &TOwner::DateChange));
+    MakeCalendar();
     edit = new TEdit(form.get());
     edit->SetParent(form.get());
     edit->SetBounds(8, 480, 120, 24);
@@ -112,6 +121,36 @@ protected:
     form.reset();
     ResetHintDisplay();
     DayvaneTest::TearDown();
+  }
+
+  void MakeCalendar() {
+    dv = new TDayvane(form.get());
+    dv->SetParent(form.get());
+    dv->SetBounds(8, 8, 132, 135);
+    dv->SetTabStop(true);
+    dv->SetShowHint(true);
+    dv->SetEventHints(true);
+    dv->SetOnGetDateHint(TGetDateEvent(&owner, &TOwner::DateHint));
+    dv->SetOnGetDateHintString(TGetDateEventHint(&owner, &TOwner::DateHintString));
+    dv->SetOnDaySelect(TNotifyEvent(&owner, &TOwner::Notify));
+    dv->SetOnMonthSelect(TNotifyEvent(&owner, &TOwner::Notify));
+    dv->SetOnDateChange(TDateChangeEvent(&owner, &TOwner::DateChange));
+    dv->SetOnMonthChange(TMonthChangeEvent(&owner, &TOwner::DateChange));
+  }
+
+  // After the owner freed the calendar: a new one in its place, and the record of what
+  // the old one showed starts again.
+  void ReplaceFreedCalendar() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    owner.resizeWhilePainting = nullptr;
+    MakeCalendar();
+    dv->HandleNeeded();
+    dv->Handle()->show();
+    QCoreApplication::processEvents();
+    savedSet = false;
+    dayModeWritten = false;
+    shownCaption = a().Caption();
+    ++replaced;
   }
 
   TDayvaneAccess a() { return TDayvaneAccess{*dv}; }
@@ -221,12 +260,13 @@ protected:
     Trace("key 0x%x mods %d%s", k.key, int(mods), repeat ? " autorepeat" : "");
     QKeyEvent press(QEvent::KeyPress, k.key, mods, QString::fromUtf8(k.text), repeat);
     // Mostly to the calendar; now and then where Qt would send it, the focus.
-    QWidget* target = QApplication::focusWidget();
+    QPointer<QWidget> target = QApplication::focusWidget();
     if (!target || Chance(90))
       target = w();
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, k.key, mods, QString::fromUtf8(k.text), repeat);
-    QApplication::sendEvent(target, &release);
+    if (target) // (a handler may have freed the calendar and its window)
+      QApplication::sendEvent(target, &release);
     events += 2;
   }
 
@@ -257,6 +297,8 @@ protected:
   // of the written value with the other two stream fields does not exist or lies
   // outside the date range.
   void DateWrite(TStepKind& kind, int part, Word value) {
+    if (!dv)
+      return; // freed by its owner in an earlier write of the step
     Word d = a().StreamDay(), m = a().StreamMonth(), y = a().StreamYear();
     (part == 0 ? d : part == 1 ? m : y) = value;
     TDateTime unused;
@@ -385,7 +427,8 @@ protected:
       const TDateTime to = OneOf({LastDate, near + R(0, 70), near + R(-3, 3), LastDate + 1});
       Trace("range := %s .. %s", Ymd(from).c_str(), Ymd(to).c_str());
       const auto expect = [&](TDateTime lo, TDateTime hi) {
-        if (lo < FirstDate || hi > LastDate)
+        // (Either end outside the calendar is refused as such, before their order.)
+        if (lo < FirstDate || lo > LastDate || hi < FirstDate || hi > LastDate)
           kind.expectedMessages.push_back("Invalid date");
         else if (lo > hi)
           kind.expectedMessages.push_back("Invalid date range: MinDate " +
@@ -394,6 +437,8 @@ protected:
       };
       expect(from, dv->MaxDate());
       dv->SetMinDate(from);
+      if (!dv)
+        break; // freed by its owner
       expect(dv->MinDate(), to);
       dv->SetMaxDate(to);
       break;
@@ -405,6 +450,8 @@ protected:
                               : how == 1 ? "font height changed"
                                          : "size changed");
       owner.resizeWhilePainting = [this, width, height, how] {
+        if (!dv)
+          return;
         if (how == 0) {
           dv->SetShowWeeks(!dv->ShowWeeks());
         } else if (how == 1) {
@@ -453,6 +500,10 @@ protected:
   }
 
   void Step(TStepKind& kind) {
+    if (Chance(1)) {
+      Trace("the owner frees the calendar in its next handler");
+      owner.freeInNextHandler = [this] { delete std::exchange(dv, nullptr); };
+    }
     const int r = R(0, 99);
     kind.disabledInput = r < 75 && !w()->isEnabled();
     if (r < 50)
@@ -525,6 +576,9 @@ protected:
       std::string text = "message boxes:";
       for (const std::string& m : Messages)
         text += " \"" + m + "\"";
+      text += "; expected:";
+      for (const std::string& m : kind.expectedMessages)
+        text += " \"" + m + "\"";
       return text;
     }
 
@@ -579,6 +633,7 @@ protected:
     long notifications = 0;
   } before; // the calendar's state before the step
   std::string shownCaption;
+  int replaced = 0; // calendars freed by their owner and made anew
 };
 
 TEST_F(RandomInputTest, TheDateStateHoldsUnderRandomInput) {
@@ -595,6 +650,10 @@ TEST_F(RandomInputTest, TheDateStateHoldsUnderRandomInput) {
     before = {a().Date(), a().ViewDate(), dv->DayMode(), a().Caption(), owner.notifications};
     TStepKind kind;
     Step(kind);
+    if (!dv) { // freed by its owner: nothing of it is left to check
+      ReplaceFreedCalendar();
+      continue;
+    }
     savedSet = savedSet || (kind.dateWrite && kind.dateWriteValid);
     if (const std::string broken = Broken(kind); !broken.empty()) {
       std::string recent;
@@ -606,9 +665,10 @@ TEST_F(RandomInputTest, TheDateStateHoldsUnderRandomInput) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("random input: seed %llu, %llu steps, %llu Qt events, %ld calendar events, "
-              "%.1f s\n",
+              "%d calendars freed by their owner, %.1f s\n",
               static_cast<unsigned long long>(seed), static_cast<unsigned long long>(steps),
-              static_cast<unsigned long long>(events), owner.notifications, seconds);
+              static_cast<unsigned long long>(events), owner.notifications, replaced, seconds);
+  EXPECT_GT(replaced, 0);
 }
 
 } // namespace dayvane_random_test

@@ -31,7 +31,8 @@ struct TDayvaneAccess {
   vcl::Word StreamDay() const { return d.FStreamDay; }
   vcl::Word StreamMonth() const { return d.FStreamMonth; }
   vcl::Word StreamYear() const { return d.FStreamYear; }
-  bool ChainShowHint() const { return d.FChainShowHint; }
+  bool ChainShowHint() const { return d.FHintHook->Chain; }
+  static std::size_t HintHookCount() { return TDayvane::HintHooks().size(); }
   bool& LeftArrowHot() { return d.FLeftArrowHot; }
   bool& RightArrowHot() { return d.FRightArrowHot; }
   bool& CaptionHot() { return d.FCaptionHot; }
@@ -47,10 +48,11 @@ struct TDayvaneAccess {
   int WeekOfYear(vcl::Word day, vcl::Word m, vcl::Word y) const { return d.WeekOfYear(day, m, y); }
   int GridOffset(vcl::Word m, vcl::Word y) const { return d.GridOffset(m, y); }
   dayvane::TGridCell DateToCell(vcl::TDateTime date) const { return d.DateToCell(date); }
-  void ChangeMonth(vcl::SmallInt delta) { d.ChangeMonth(delta); }
-  void ChangeYear(vcl::SmallInt delta) { d.ChangeYear(delta); }
-  void SetDate(vcl::Word day, vcl::Word m, vcl::Word y) { d.SetDate(day, m, y); }
-  void ToggleDayMode() { d.ToggleDayMode(); }
+  // (Each returns whether the calendar outlived its handlers.)
+  bool ChangeMonth(vcl::SmallInt delta) { return d.ChangeMonth(delta); }
+  bool ChangeYear(vcl::SmallInt delta) { return d.ChangeYear(delta); }
+  bool SetDate(vcl::Word day, vcl::Word m, vcl::Word y) { return d.SetDate(day, m, y); }
+  bool ToggleDayMode() { return d.ToggleDayMode(); }
   void InvalidateCell(int col, int row) { d.InvalidateCell(col, row); }
   void DrawLeftArrow() { d.DrawArrow(-1); }
   void DrawRightArrow() { d.DrawArrow(+1); }

@@ -402,10 +402,7 @@ void DayvaneWidget::setMonthNames(const QStringList& names) {
   TNameofMonths table;
   for (int month = 1; month <= 12; ++month)
     table.SetName(month, names[month - 1].toStdString());
-  d->calendar->SetNameofMonths(&table);
-  // The caption is built when the date or the view changes: build it anew.
-  const QDate date = selectedDate();
-  d->calendar->SelectDate(Word(date.day()), Word(date.month()), Word(date.year()));
+  d->calendar->SetNameofMonths(&table); // (the caption follows; the dates stay)
 }
 
 // ---- What the program says about dates ----
