@@ -227,17 +227,11 @@ void TDayvane::SetYearStartAt(const TYearStartAt* value) {
   FYearStartAt->SetStartMonth(value->StartMonth());
 }
 
-Integer TDayvane::GridWidth() const {
-  return 7 * (Canvas()->TextWidth("99") + 6);
-}
-
 void TDayvane::SetShowWeeks(bool value) {
-  if (value) {
-    FGridLeft = 20;
-    SetWidth(GridWidth() + 30);
-  } else if (!ComponentState().Contains(csLoading)) {
-    FGridLeft = 0;
-    SetWidth(GridWidth() + 10);
+  // (While loading, hidden weeks keep the grid where it is: the stored size holds.)
+  if (value || !ComponentState().Contains(csLoading)) {
+    FGridLeft = WeekColumnWidth(value);
+    SetWidth(FittingSize().X);
   }
   FShowWeeks = value;
   Repaint();
@@ -266,8 +260,8 @@ void TDayvane::SetFont(const TFont* value) {
 
 void TDayvane::FontChanged(TObject*) {
   Canvas()->Font()->Assign(*FDrawFont);
-  SetBounds(Left(), Top(), GridWidth() + FGridLeft + 10,
-            7 * (Canvas()->TextHeight("9") + 4) + FGridTop + 10);
+  const TPoint size = FittingSize();
+  SetBounds(Left(), Top(), size.X, size.Y);
   Repaint();
 }
 
@@ -338,11 +332,7 @@ void TDayvane::ApplicationShowHint(std::string& hintStr, bool& canShow, THintInf
     FHintShown = canShow;
     if (canShow) {
       hintStr = FHintText;
-      // The right edge of the hovered cell's text, one row up (over the day names for
-      // the first week); the grid offset is left out, so with week numbers the corner
-      // lies 20 pixels left of that edge.
-      const TPoint corner = CellPoint(FHintCol + 1, FHintRow);
-      hintInfo.HintPos = ClientToScreen({corner.X - FGridLeft, corner.Y});
+      hintInfo.HintPos = ClientToScreen(HintCorner(FHintCol + 1, FHintRow + 1));
     }
   }
   // (Copied: the handler it chains on to may free this calendar, and its hook.)

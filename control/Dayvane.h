@@ -195,11 +195,38 @@ private:
                      vcl::Word value);
 
   void FontChanged(vcl::TObject* sender);
-  // The width of seven day cells in the canvas's current font.
-  vcl::Integer GridWidth() const;
 
   // ---- Geometry (DayvaneGeometry): one home for painting, invalidation, the mouse,
   // the hints and the screen reader ----
+  // Sizes, in the canvas's current font: a day cell, seven of them, and the control
+  // that fits the header, the day names and six weeks.
+  vcl::TPoint DayCellSize() const;
+  vcl::Integer GridWidth() const;
+  vcl::TPoint FittingSize() const;
+  // The grid's left edge: right of the week numbers while they show.
+  vcl::Integer WeekColumnWidth(bool shown) const { return shown ? 20 : 0; }
+  // The header's arrows and caption are centred over the grid in the day view, over the
+  // whole control in the month view.
+  vcl::Integer HeaderOffset() const { return FDayMode ? FGridLeft : 0; }
+  // Client x to grid x and back: the mouse and the hints work in the grid's coordinates.
+  vcl::Integer GridX(vcl::Integer x) const { return x - FGridLeft; }
+  vcl::Integer ClientX(vcl::Integer gridX) const { return gridX + FGridLeft; }
+  // Where presses pick a day (below the day names) or a month (below the title).
+  bool InDayRows(vcl::Integer y) const { return y > FGridTop + FCellHeight; }
+  bool InMonthRows(vcl::Integer y) const { return y > FGridTop + 12; }
+  // The etched line under the day names or the month view's title, and its right end
+  // under the names.
+  vcl::Integer SeparatorY() const { return FCellHeight - 5 + FGridTop; }
+  vcl::Integer DayNamesRight() const { return 7 * FCellWidth + FGridLeft + 6; }
+  // The week numbers: each row's number left-aligned, a line right of them, and the
+  // band a row's number stands in.
+  vcl::TPoint WeekNumberPoint(int row) const { return {4, row * FCellHeight + FGridTop}; }
+  vcl::TPoint WeekLineTop() const { return {18, FCellHeight - 3 + FGridTop}; }
+  vcl::TRect WeekNumberRect(int row) const;
+  // A date hint's corner in client coordinates: the right edge of the hovered cell's
+  // text, one row up (over the day names for the first week), with the grid's offset
+  // left out, so with week numbers it lies 20 pixels left of that edge.
+  vcl::TPoint HintCorner(int col, int row) const;
   // The day grid, over the metrics that painting measures.
   vcl::TPoint CellPoint(int col, int row) const; // top-right corner of the cell's text
   vcl::TRect CellRect(int col, int row) const;   // what InvalidateCell repaints
@@ -217,10 +244,13 @@ private:
   vcl::TRect CaptionZone() const;
   bool InArrowZone(int side, vcl::Integer x, vcl::Integer y) const;
   bool InCaptionZone(vcl::Integer x, vcl::Integer y) const;
-  // The month view: month k's cell, and the month a press picks (0 for none).
+  // The month view: month k's cell (its own metrics from the control's size: the day
+  // cell's fields keep the day grid's), where its name starts, and the month a press
+  // picks (0 for none).
   vcl::Integer MonthCellWidth() const;
   vcl::Integer MonthCellHeight() const;
   vcl::TRect MonthRect(int month) const;
+  vcl::TPoint MonthTextPoint(int month) const;
   int MonthAt(vcl::Integer x, vcl::Integer y) const;
 
   // ---- Painting (DayvanePaint) ----

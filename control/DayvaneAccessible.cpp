@@ -112,7 +112,6 @@ TAccessibleCell TDayvane::AccessibleColumnHeader(int column) const {
 TAccessibleCell TDayvane::AccessibleRowHeader(int row) const {
   Word year, month, unused;
   DecodeDate(FViewDate, year, month, unused);
-  const TRect line = CellRect(1, row + 1);
   const std::string week = WeekNumberText(year, month, row + 1);
-  return {week, week, {0, line.Top, FGridLeft - 2, line.Bottom}, false};
+  return {week, week, WeekNumberRect(row + 1), false};
 }

@@ -16,6 +16,36 @@ bool Contains(const TRect& r, Integer x, Integer y) {
 
 } // namespace
 
+// ---- Sizes ----
+
+// "99" with 3 pixels either side; the font's line height with 2 above and below.
+TPoint TDayvane::DayCellSize() const {
+  const TCanvas& canvas = *Canvas();
+  return {canvas.TextWidth("99") + 6, canvas.TextHeight("99") + 4};
+}
+
+Integer TDayvane::GridWidth() const {
+  return 7 * DayCellSize().X;
+}
+
+// Seven rows of cells (the day names and six weeks) under the header, and a margin
+// of 10 pixels right and below.
+TPoint TDayvane::FittingSize() const {
+  const TPoint cell = DayCellSize();
+  return {7 * cell.X + FGridLeft + 10, 7 * cell.Y + FGridTop + 10};
+}
+
+// From the control's left edge to 2 pixels short of the grid, over the row's cells.
+TRect TDayvane::WeekNumberRect(int row) const {
+  const TRect line = CellRect(1, row);
+  return {0, line.Top, FGridLeft - 2, line.Bottom};
+}
+
+TPoint TDayvane::HintCorner(int col, int row) const {
+  const TPoint p = CellPoint(col, row - 1);
+  return {p.X - FGridLeft, p.Y};
+}
+
 // ---- The day grid, over the metrics that painting measures ----
 
 TPoint TDayvane::CellPoint(int col, int row) const {
@@ -60,7 +90,7 @@ bool TDayvane::CellAt(Integer gridX, Integer y, int& col, int& row) const {
 // left it starts a pixel right of the tip, on the right it reaches the edge.
 TDayvane::THeaderArrow TDayvane::Arrow(int side) const {
   if (side < 0) {
-    const Integer off = FDayMode ? FGridLeft : 0;
+    const Integer off = HeaderOffset();
     return {{off + 6, 1, off + 15, 15}, {{off + 10, 1}, {off + 5, 6}, {off + 10, 11}}};
   }
   const Integer w = Width();
@@ -72,7 +102,7 @@ TDayvane::THeaderArrow TDayvane::Arrow(int side) const {
 TRect TDayvane::CaptionZone() const {
   if (FCaptionRight <= FCaptionLeft)
     return {};
-  const Integer off = FDayMode ? FGridLeft : 0;
+  const Integer off = HeaderOffset();
   return {off + FCaptionLeft, 1, off + FCaptionRight + 1, 15};
 }
 
@@ -95,12 +125,17 @@ Integer TDayvane::MonthCellHeight() const {
   return (Height() - FGridTop) / 4;
 }
 
-// Month k's cell; its name is drawn 5 pixels in from the top-left corner.
+// Month k's cell; its name is drawn 5 pixels in from the top-left corner (MonthTextPoint).
 TRect TDayvane::MonthRect(int month) const {
   const Integer w = MonthCellWidth(), h = MonthCellHeight();
   const int col = (month - 1) % 4, row = (month - 1) / 4 + 1;
   const Integer left = col * w, top = row * h + FGridTop - 10;
   return {left, top, left + w, top + h};
+}
+
+TPoint TDayvane::MonthTextPoint(int month) const {
+  const TRect cell = MonthRect(month);
+  return {cell.Left + 5, cell.Top};
 }
 
 // The month a press at a client point picks, 0 for none: the name at or above the

@@ -55,9 +55,9 @@ void TDayvane::MouseDown(TMouseButton button, TShiftState shift, Integer x, Inte
     static_cast<void>(StepView(-1));
   } else if (InArrowZone(+1, x, y)) {
     static_cast<void>(StepView(+1));
-  } else if (FDayMode && y > FGridTop + FCellHeight) {
-    static_cast<void>(PickDay(x - FGridLeft, y));
-  } else if (!FDayMode && y > FGridTop + 12) {
+  } else if (FDayMode && InDayRows(y)) {
+    static_cast<void>(PickDay(GridX(x), y));
+  } else if (!FDayMode && InMonthRows(y)) {
     static_cast<void>(PickMonth(x, y));
   }
 }
@@ -66,7 +66,7 @@ void TDayvane::MouseUp(TMouseButton button, TShiftState, Integer x, Integer y) {
   if (button == mbRight)
     RestoreSavedDate();
   if (FDayMode)
-    x -= FGridLeft; // the press point was recorded in grid coordinates
+    x = GridX(x); // the press point was recorded in grid coordinates
   // Any button released near the last recorded point reports the selection.
   if (Near(x, FDownX) && Near(y, FDownY))
     static_cast<void>(Fire(FOnDaySelect));
@@ -86,7 +86,7 @@ void TDayvane::MouseMove(TShiftState, Integer x, Integer y) {
     FRightArrowHot = hot;
     DrawArrow(+1);
   }
-  HintStep(FDayMode ? x - FGridLeft : x, y);
+  HintStep(FDayMode ? GridX(x) : x, y);
 }
 
 // An arrow: a month in the day view, a year in the month view. At the ends of the
@@ -313,7 +313,7 @@ void TDayvane::DoExit() {
 // application's hint display asks ApplicationShowHint when its pause ends.
 void TDayvane::HintStep(Integer x, Integer y) {
   FHintText.clear();
-  if (!FDayMode || y <= FGridTop + FCellHeight || !FEventHints)
+  if (!FDayMode || !InDayRows(y) || !FEventHints)
     return;
   bool alive = true; // (no month comes into view here: nothing paints)
   const std::optional<TDateTime> date = PointToDate(x, y, false, alive);
@@ -326,7 +326,7 @@ void TDayvane::HintStep(Integer x, Integer y) {
   if ((col != FHintCol || row != FHintRow) && (FHintShown || Application()->HintAsked(this))) {
     Application()->CancelHint();
     FHintShown = false;
-    Application()->HintMouseMessage(this, {x + FGridLeft, y});
+    Application()->HintMouseMessage(this, {ClientX(x), y});
   }
   if (FOnGetDateHintString && date) {
     bool isEvent = false;

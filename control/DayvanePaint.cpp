@@ -54,8 +54,9 @@ void TDayvane::DrawCalendar() {
 
   TCanvas& canvas = *Canvas();
   canvas.Font()->Assign(*FDrawFont);
-  FCellWidth = Word(canvas.TextWidth("99") + 6);
-  FCellHeight = Word(canvas.TextHeight("99") + 4);
+  const TPoint cell = DayCellSize();
+  FCellWidth = Word(cell.X);
+  FCellHeight = Word(cell.Y);
   DrawArrow(-1);
   DrawArrow(+1);
   DrawCaption();
@@ -97,7 +98,7 @@ void TDayvane::DrawCaption() {
   const Integer w = canvas.TextWidth(FCaptionText.str());
   canvas.Font()->SetColor(FCaptionHot ? FSelectColor : FTextColor);
   SetBkMode(canvas.Handle(), TRANSPARENT);
-  const Integer off = FDayMode ? FGridLeft : 0;
+  const Integer off = HeaderOffset();
   const Integer left = CentredLeft(Width(), w, off);
   canvas.TextOut(off + left, 0, FCaptionText.str());
   canvas.Font()->SetColor(FTextColor);
@@ -110,7 +111,7 @@ void TDayvane::DrawCaption() {
 // The etched line under the day names or the title: dark, then white one pixel lower.
 void TDayvane::DrawSeparator(Integer left, Integer right) {
   TCanvas& canvas = *Canvas();
-  const Integer y = FCellHeight - 5 + FGridTop;
+  const Integer y = SeparatorY();
   canvas.Pen()->SetColor(FTextColor);
   canvas.MoveTo(left, y);
   canvas.LineTo(right, y);
@@ -147,10 +148,13 @@ void TDayvane::DrawDayView(Word year, Word month, TDayPaint paint) {
 void TDayvane::DrawWeekNumbers(Word year, Word month) {
   TCanvas& canvas = *Canvas();
   canvas.Pen()->SetColor(FTextColor);
-  canvas.MoveTo(18, FCellHeight - 3 + FGridTop);
-  canvas.LineTo(18, Height());
-  for (int row = 1; row <= 6; ++row)
-    canvas.TextOut(4, row * FCellHeight + FGridTop, WeekNumberText(year, month, row));
+  const TPoint line = WeekLineTop();
+  canvas.MoveTo(line.X, line.Y);
+  canvas.LineTo(line.X, Height());
+  for (int row = 1; row <= 6; ++row) {
+    const TPoint p = WeekNumberPoint(row);
+    canvas.TextOut(p.X, p.Y, WeekNumberText(year, month, row));
+  }
 }
 
 std::string TDayvane::WeekNumberText(Word year, Word month, int row) const {
@@ -169,7 +173,7 @@ void TDayvane::DrawDayNames() {
       name += FNameofDays->DayName(col + FStartDay - 1);
       canvas.TextOut(p.X, p.Y, name);
     }
-  DrawSeparator(FGridLeft, 7 * FCellWidth + FGridLeft + 6);
+  DrawSeparator(FGridLeft, DayNamesRight());
 }
 
 void TDayvane::MeasureDayNumbers() {
@@ -208,8 +212,10 @@ bool TDayvane::DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row,
   }
   // The owner is asked about every cell; only the cells the paint reaches are drawn.
   // Each one sets the style, colours and background mode it draws with.
+  // (Cell (col, row) is cell (0, 0) moved by whole cells.)
+  const TPoint at = CellPoint(col, row), origin = CellPoint(0, 0);
   const TRect reach = (hasDate && date == paint.TodayDate ? paint.TodayReach : paint.Reach)
-                          .Offset(col * FCellWidth, row * FCellHeight);
+                          .Offset(at.X - origin.X, at.Y - origin.Y);
   if (!reach.Meets(paint.Clip) || !canvas.RectVisible(reach))
     return true;
   const dayvane::TCellDay cell = grid.Cell(col, row);
@@ -271,15 +277,12 @@ void TDayvane::DrawMonthView(Word month, Word year) {
   canvas.TextOut(CentredLeft(Width(), w, 0), FGridTop, SelectMonthTitle);
   DrawSeparator(0, Width());
 
-  // The stored cell metrics mean the month cells while this view shows.
-  FCellWidth = ClampWord(MonthCellWidth());
-  FCellHeight = ClampWord(MonthCellHeight());
-  if (FCellHeight == 0)
+  if (MonthCellHeight() <= 0)
     return; // no room for the names below the header
   for (int k = 1; k <= 12; ++k) {
     const std::string text = CapitalizeName(FNameofMonths->MonthName(k));
-    const TRect cell = MonthRect(k);
-    const Integer x = cell.Left + 5, y = cell.Top;
+    const TPoint at = MonthTextPoint(k);
+    const Integer x = at.X, y = at.Y;
     if (k == month) {
       // A text right after a brush change sits on a box of the brush colour; the
       // names after it are transparent again.

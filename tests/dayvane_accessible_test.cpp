@@ -178,7 +178,7 @@ public: // the cases' lambdas reach these
   }
   // A point on the name of a month in the month view (columns and rows from 1).
   QPoint MonthPoint(int col, int row) {
-    return {(col - 1) * a().CellWidth() + 5, row * a().CellHeight() + a().GridTop() - 10};
+    return {(col - 1) * a().MonthCellWidth() + 5, row * a().MonthCellHeight() + a().GridTop() - 10};
   }
 
   std::unique_ptr<TForm> form;

@@ -235,7 +235,7 @@ TEST_F(InputTest, MonthPicks) {
     SCOPED_TRACE(c.what);
     dv->SetDayMode(false);
     Start(c.from);
-    const int cw = a().CellWidth(), ch = a().CellHeight();
+    const int cw = a().MonthCellWidth(), ch = a().MonthCellHeight();
     Click({(c.col - 1) * cw + 5, c.row * ch + a().GridTop() - 10 + c.dy});
     EXPECT_EQ(Selected(), c.selected);
     EXPECT_EQ(Ymd(a().ViewDate()), c.selected);
@@ -247,7 +247,7 @@ TEST_F(InputTest, MonthPicks) {
   // right of December there it names no month and nothing happens.
   dv->SetDayMode(false);
   Start(D(1999, 2, 11));
-  Click({3 * a().CellWidth() + 5, dv->Height() - 1});
+  Click({3 * a().MonthCellWidth() + 5, dv->Height() - 1});
   EXPECT_EQ(Selected(), "1999-12-11");
   dv->SetDayMode(false);
   Start(D(1999, 2, 11));
@@ -266,7 +266,7 @@ TEST_F(InputTest, AMonthPickAfterARestoreIsInTheYearOnScreen) {
   ASSERT_EQ(a().Caption(), "2001");
   Click({dv->Width() / 2, dv->Height() / 2}, Qt::RightButton);
   ASSERT_EQ(Selected(), "1999-02-11");
-  Click({2 * a().CellWidth() + 5, a().CellHeight() + a().GridTop() - 10});
+  Click({2 * a().MonthCellWidth() + 5, a().MonthCellHeight() + a().GridTop() - 10});
   EXPECT_EQ(Selected(), "2001-03-11");
   EXPECT_EQ(Ymd(a().ViewDate()), "2001-03-11");
   EXPECT_EQ(a().Caption(), "Mar 2001");
@@ -439,7 +439,7 @@ TEST_F(InputTest, TheSecondPressOfADoubleClick) {
        "1999-02-11", true, "MonthSelect; MonthSelect"},
       {"the caption of the month view: two switches", false, [&] { return Caption(); },
        "1999-02-11", false, "MonthSelect; MonthSelect"},
-      {"a month name: picked once", false, [&] { return QPoint(5, a().CellHeight() + 6); },
+      {"a month name: picked once", false, [&] { return QPoint(5, a().MonthCellHeight() + 6); },
        "1999-01-11", true, ""},
   };
   for (const Case& c : cases) {

@@ -392,7 +392,7 @@ TEST_F(RangeTest, DaysAndMonthsOutsideAreDrawnInTheDisabledColour) {
   for (int month = 1; month <= 12; ++month) {
     SCOPED_TRACE(month);
     const TRect r = a().MonthRect(month);
-    EXPECT_EQ(Count({r.Left, r.Top, r.Right, r.Top + a().CellHeight() / 2}, clFuchsia) > 5,
+    EXPECT_EQ(Count({r.Left, r.Top, r.Right, r.Top + a().MonthCellHeight() / 2}, clFuchsia) > 5,
               month != 2);
   }
   // The whole calendar again: nothing in the disabled colour.

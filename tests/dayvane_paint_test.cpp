@@ -362,10 +362,10 @@ TEST_F(PaintTest, HotElementsUseTheSelectionColour) {
 }
 
 TEST_F(PaintTest, MonthViewHighlightsTheShownMonth) {
-  a().ToggleDayMode();
-  EXPECT_EQ(a().CellWidth(), dv->Width() / 4);
-  EXPECT_EQ(a().CellHeight(), (dv->Height() - 16) / 4);
-  const int cw = a().CellWidth(), ch = a().CellHeight();
+  ASSERT_TRUE(a().ToggleDayMode());
+  EXPECT_EQ(a().MonthCellWidth(), dv->Width() / 4);
+  EXPECT_EQ(a().MonthCellHeight(), (dv->Height() - 16) / 4);
+  const int cw = a().MonthCellWidth(), ch = a().MonthCellHeight();
   auto nameBox = [&](int col, int row, const std::string& text) {
     const int x = (col - 1) * cw + 5, y = row * ch + 16 - 10;
     return TRect{x, y, x + dv->Canvas()->TextWidth(text), y + dv->Canvas()->TextHeight(text)};
@@ -382,8 +382,8 @@ TEST_F(PaintTest, MonthViewHighlightsTheShownMonth) {
   // Week numbers shift nothing in the month view: the names keep their places in the
   // wider control's quarters, and the left arrow stays at 5..10.
   dv->SetShowWeeks(true);
-  EXPECT_EQ(a().CellWidth(), dv->Width() / 4);
-  const int wideW = a().CellWidth();
+  EXPECT_EQ(a().MonthCellWidth(), dv->Width() / 4);
+  const int wideW = a().MonthCellWidth();
   const TRect wideDec{3 * wideW + 5, dec.Top, 3 * wideW + 5 + dec.Width(), dec.Bottom};
   EXPECT_EQ(Count(wideDec, Rgb(clTeal)) + Count(wideDec, Rgb(clWhite)),
             wideDec.Width() * wideDec.Height());
@@ -470,8 +470,8 @@ TEST_F(PaintTest, TooSmallForItsTexts) {
   EXPECT_LE(a().CaptionRight(), dv->Canvas()->TextWidth("feb 1999"));
   dv->SetDayMode(false);
   paint();
-  EXPECT_EQ(a().CellHeight(), 0);
-  EXPECT_EQ(a().CellWidth(), 7);
+  EXPECT_LE(a().MonthCellHeight(), 0); // no room for the names
+  EXPECT_EQ(a().MonthCellWidth(), 7);
   dv->SetBounds(0, 0, 0, 0);
   paint();
   dv->SetDayMode(true);

@@ -25,6 +25,8 @@ struct TDayvaneAccess {
   vcl::Integer GridTop() const { return d.FGridTop; }
   vcl::Word CellWidth() const { return d.FCellWidth; }
   vcl::Word CellHeight() const { return d.FCellHeight; }
+  vcl::Integer MonthCellWidth() const { return d.MonthCellWidth(); }
+  vcl::Integer MonthCellHeight() const { return d.MonthCellHeight(); }
   vcl::Word CaptionLeft() const { return d.FCaptionLeft; }
   vcl::Word CaptionRight() const { return d.FCaptionRight; }
   std::string Caption() const { return d.FCaptionText.str(); }
