@@ -234,19 +234,9 @@ const std::vector<QRect>& PolygonSpans(TDeviceContext& dc, const QVarLengthArray
   p.drawPolygon(poly.data(), int(poly.size()));
   p.end();
   std::vector<QRect> spans;
-  for (int y = 0; y < scratch.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-    for (int x = 0; x < scratch.width();) {
-      if (row[x] == 0xFF000000u) {
-        ++x;
-        continue;
-      }
-      const int start = x;
-      while (x < scratch.width() && row[x] != 0xFF000000u)
-        ++x;
-      spans.emplace_back(device.left() + start, device.top() + y, x - start, 1);
-    }
-  }
+  ForEachRun(scratch, [&](int x, int y, int length, const QRgb*) {
+    spans.emplace_back(device.left() + x, device.top() + y, length, 1);
+  });
   if (kept.size() >= 16)
     kept.erase(kept.begin());
   kept.emplace_back(std::vector<QPoint>(poly.begin(), poly.end()), std::move(spans));
