@@ -94,12 +94,13 @@ public:
 
 private:
   TFontWatch() : QObject(QCoreApplication::instance()) {
-    qApp->installEventFilter(this);
-    if (auto* gui = qobject_cast<QGuiApplication*>(qApp))
+    QCoreApplication::instance()->installEventFilter(this);
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
       connect(gui, &QGuiApplication::fontDatabaseChanged, this, [] { ++FGeneration; });
   }
+  // (A filter on the application sees every event of every object: the type first.)
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == qApp && event->type() == QEvent::ApplicationFontChange)
+    if (event->type() == QEvent::ApplicationFontChange && watched == QCoreApplication::instance())
       ++FGeneration;
     return false;
   }
