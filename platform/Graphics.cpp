@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QStaticText>
 #include <QVarLengthArray>
 
@@ -75,6 +76,36 @@ TColor PaletteColor(int index) {
 QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
+
+// Counts the changes that may give a font name another face: an application font added
+// or removed (the font database changes), or the application's font set (which fills
+// in what a description leaves open). A font's Qt cache made before one of them is
+// stale. The watch is installed with the first cache, and again for a new application.
+class TFontWatch : public QObject {
+public:
+  static std::uint64_t Generation() { return FGeneration; }
+  static void Ensure() {
+    static QPointer<TFontWatch> watch;
+    if (watch || !QCoreApplication::instance())
+      return;
+    watch = new TFontWatch; // the application owns it
+    ++FGeneration;          // a new application may have another database
+  }
+
+private:
+  TFontWatch() : QObject(QCoreApplication::instance()) {
+    QCoreApplication::instance()->installEventFilter(this);
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+      connect(gui, &QGuiApplication::fontDatabaseChanged, this, [] { ++FGeneration; });
+  }
+  // (A filter on the application sees every event of every object: the type first.)
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ApplicationFontChange && watched == QCoreApplication::instance())
+      ++FGeneration;
+    return false;
+  }
+  static inline std::uint64_t FGeneration = 0;
+};
 
 // The pixels from a to b, both included. (QRect::normalized would leave out the ends.)
 QRect Span(QPoint a, QPoint b) {
@@ -157,6 +188,24 @@ void PlotLine(TDeviceContext& dc, TPoint from, TPoint to, QRgb rgb) {
   dc.FillPixels(Span(start, end), rgb);
 }
 
+// Calls run(x, y, length, pixels) for each run of pixels along a row of a scratch
+// picture drawn on black that are not black, from left to right and top to bottom.
+template <class F> void ForEachRun(const QImage& picture, F&& run) {
+  for (int y = 0; y < picture.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = 0; x < picture.width();) {
+      if (row[x] == 0xFF000000u) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < picture.width() && row[x] != 0xFF000000u)
+        ++x;
+      run(start, y, x - start, row + start);
+    }
+  }
+}
+
 // The device pixels Qt's aliased fill of a polygon covers at the image's ratio, as
 // runs along its rows. Found once by filling it on a scratch image, then kept: a
 // control fills the same few polygons (arrows) in every paint.
@@ -186,19 +235,9 @@ const std::vector<QRect>& PolygonSpans(TDeviceContext& dc, const QVarLengthArray
   p.drawPolygon(poly.data(), int(poly.size()));
   p.end();
   std::vector<QRect> spans;
-  for (int y = 0; y < scratch.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-    for (int x = 0; x < scratch.width();) {
-      if (row[x] == 0xFF000000u) {
-        ++x;
-        continue;
-      }
-      const int start = x;
-      while (x < scratch.width() && row[x] != 0xFF000000u)
-        ++x;
-      spans.emplace_back(device.left() + start, device.top() + y, x - start, 1);
-    }
-  }
+  ForEachRun(scratch, [&](int x, int y, int length, const QRgb*) {
+    spans.emplace_back(device.left() + x, device.top() + y, length, 1);
+  });
   if (kept.size() >= 16)
     kept.erase(kept.begin());
   kept.emplace_back(std::vector<QPoint>(poly.begin(), poly.end()), std::move(spans));
@@ -311,13 +350,15 @@ void TFont::Assign(const TPersistent& source) {
 
 struct TFont::TQtCache {
   // A text laid out once in one font at one device pixel ratio: its advance (logical),
-  // its glyphs, and the device pixels their ink covers (from the device pixel of the
-  // text's top-left corner), found by drawing it once. When every pixel of that drawing
-  // is either the pen's colour or untouched (aliased glyphs at a whole ratio), its rows
-  // of ink are kept too, and drawing the text again is filling them.
+  // its glyphs, its lines (underline, strike-out) as logical rectangles from its
+  // top-left corner, and the device pixels their ink covers (from the device pixel of
+  // that corner), found by drawing it once. When every pixel of the glyphs' drawing is
+  // either the pen's colour or untouched (aliased glyphs at a whole ratio), their rows
+  // of ink are kept too, and drawing the glyphs again is filling them.
   struct TShapedText {
     int Width = 0;
     QStaticText Glyphs;
+    std::vector<QRect> Lines;
     QRect Ink;
     std::vector<TDeviceContext::TRun> Runs;
     bool Binary = false;
@@ -330,9 +371,16 @@ struct TFont::TQtCache {
   static constexpr std::size_t MaxShapedTexts = 256;
 
   QFont Font;
+  // The font the glyphs are drawn in: Font without its lines. Qt's painter places the
+  // lines of a laid-out text wrongly at a device pixel ratio above 1 (at twice the
+  // distance from the picture's corner at ratio 2), so the canvas draws them itself,
+  // where Qt draws them at ratio 1 and one logical pixel thick for each.
+  QFont GlyphFont;
   QFontMetrics Metrics;
   // Tells painters apart from another description's font without comparing fonts.
   std::uint64_t Serial;
+  // The font database's state this cache was made in (see TFontWatch).
+  std::uint64_t Generation;
   using TTexts = std::unordered_map<std::string, TShapedText, TStringHash, std::equal_to<>>;
   // The texts of one device pixel ratio (the glyphs and their ink differ, the advances
   // do not), and in front of them a small table of short texts met lately, keyed by
@@ -353,12 +401,20 @@ struct TFont::TQtCache {
   int LineHeight, MaxAdvance;
 
   explicit TQtCache(const QFont& font)
-      : Font(font), Metrics(font), Serial(NextSerial()), LineHeight(Metrics.height()),
+      : Font(font), GlyphFont(WithoutLines(font)), Metrics(font), Serial(NextSerial()),
+        Generation(TFontWatch::Generation()), LineHeight(Metrics.height()),
         MaxAdvance(std::max(1, Metrics.maxWidth())) {}
   static std::uint64_t NextSerial() {
     static std::atomic<std::uint64_t> next{1};
     return next++;
   }
+  static QFont WithoutLines(QFont font) {
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    font.setOverline(false);
+    return font;
+  }
+  bool HasLines() const { return Font.underline() || Font.strikeOut() || Font.overline(); }
 
   // The bytes of a text of 1 to 7 bytes and its length in one number; 0 for others.
   static std::uint64_t ShortKey(std::string_view text) {
@@ -421,50 +477,60 @@ struct TFont::TQtCache {
     shaped.Glyphs.setText(s);
     shaped.Glyphs.setTextFormat(Qt::PlainText);
     shaped.Glyphs.setPerformanceHint(QStaticText::AggressiveCaching);
-    shaped.Glyphs.prepare(QTransform::fromScale(ratio, ratio), Font);
+    shaped.Glyphs.prepare(QTransform::fromScale(ratio, ratio), GlyphFont);
     InkOf(shaped, ratio);
     return texts.emplace(std::string(text), std::move(shaped)).first->second;
   }
 
-  // Draws the text onto a scratch image with room on every side for overhangs, as
-  // TextOut's painter would (no anti-aliasing), and keeps where its ink went.
+  // A black scratch picture with room on every side of the text for overhangs, its
+  // corner at (pad, pad) logical pixels, and a painter on it as TextOut's (no
+  // anti-aliasing).
+  struct TScratch {
+    QImage Picture;
+    int Pad; // device pixels
+    QPainter Painter;
+    TScratch(const TQtCache& font, const TShapedText& shaped, qreal ratio)
+        : Picture(int(std::ceil((shaped.Width + 2 * font.LineHeight) * ratio)),
+                  int(std::ceil(3 * font.LineHeight * ratio)), QImage::Format_RGB32),
+          Pad(int(std::ceil(font.LineHeight * ratio))) {
+      Picture.setDevicePixelRatio(ratio);
+      Picture.fill(Qt::black);
+      Painter.begin(&Picture);
+      Painter.setRenderHint(QPainter::Antialiasing, false);
+      Painter.setRenderHint(QPainter::TextAntialiasing, false);
+    }
+    QPointF Corner() const { return QPointF(Pad, Pad) / Picture.devicePixelRatio(); }
+    void Draw(const QFont& font, QColor colour, const QStaticText& glyphs) {
+      Painter.setFont(font);
+      Painter.setPen(colour);
+      Painter.drawStaticText(Corner(), glyphs);
+    }
+  };
+
+  // Draws the text's glyphs once and keeps where their ink went, with the lines.
   void InkOf(TShapedText& shaped, qreal ratio) const {
     if (shaped.Glyphs.text().isEmpty())
       return;
-    const int pad = Metrics.height();
-    const int devicePad = int(std::ceil(pad * ratio));
-    QImage scratch(int(std::ceil((shaped.Width + 2 * pad) * ratio)),
-                   int(std::ceil(3 * pad * ratio)), QImage::Format_RGB32);
-    scratch.setDevicePixelRatio(ratio);
-    scratch.fill(Qt::black);
-    QPainter p(&scratch);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setFont(Font);
-    p.setPen(Qt::white);
-    p.drawStaticText(QPointF(devicePad / ratio, devicePad / ratio), shaped.Glyphs);
-    p.end();
+    if (HasLines())
+      LinesOf(shaped);
+    TScratch scratch(*this, shaped, ratio);
+    scratch.Draw(GlyphFont, Qt::white, shaped.Glyphs);
+    scratch.Painter.end();
     // At a fractional ratio a text's device origin falls between pixels, and its
-    // glyphs may land a pixel away from where they did here: no runs then. Nor for
-    // lines through or under the text, which Qt may place outside the scratch image
-    // at a ratio above 1.
-    bool binary =
-        ratio == std::floor(ratio) && !Font.underline() && !Font.strikeOut() && !Font.overline();
+    // glyphs may land a pixel away from where they did here: no runs then.
+    bool binary = ratio == std::floor(ratio);
     QRect ink;
-    for (int y = 0; y < scratch.height(); ++y) {
-      const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-      for (int x = 0; x < scratch.width();) {
-        if (row[x] == 0xFF000000u) {
-          ++x;
-          continue;
-        }
-        const int start = x;
-        for (; x < scratch.width() && row[x] != 0xFF000000u; ++x)
-          binary = binary && row[x] == 0xFFFFFFFFu;
-        ink |= QRect(start - devicePad, y - devicePad, x - start, 1);
-        shaped.Runs.push_back({start - devicePad, y - devicePad, x - start});
-      }
-    }
+    ForEachRun(scratch.Picture, [&](int x, int y, int length, const QRgb* pixels) {
+      binary =
+          binary && std::all_of(pixels, pixels + length, [](QRgb p) { return p == 0xFFFFFFFFu; });
+      ink |= QRect(x - scratch.Pad, y - scratch.Pad, length, 1);
+      shaped.Runs.push_back({x - scratch.Pad, y - scratch.Pad, length});
+    });
+    for (const QRect& line : shaped.Lines)
+      ink |=
+          QRect(QPoint(int(std::floor(line.left() * ratio)), int(std::floor(line.top() * ratio))),
+                QPoint(int(std::ceil((line.right() + 1) * ratio)) - 1,
+                       int(std::ceil((line.bottom() + 1) * ratio)) - 1));
     shaped.Binary = binary;
     if (!binary)
       shaped.Runs = {};
@@ -473,12 +539,43 @@ struct TFont::TQtCache {
       ink.adjust(-1, -1, 1, 1);
     shaped.Ink = ink;
   }
+
+  // The lines as Qt draws them at ratio 1: the rows where the text with its lines
+  // differs from its glyphs alone, each across the text's advance (a glyph over a line
+  // hides its pixels there, not the line).
+  void LinesOf(TShapedText& shaped) const {
+    QStaticText glyphs(shaped.Glyphs.text());
+    glyphs.setTextFormat(Qt::PlainText);
+    TScratch scratch(*this, shaped, 1);
+    glyphs.prepare(QTransform(), Font);
+    scratch.Draw(Font, Qt::white, glyphs);
+    glyphs.prepare(QTransform(), GlyphFont);
+    scratch.Draw(GlyphFont, Qt::black, glyphs);
+    scratch.Painter.end();
+    QRect across(0, 0, shaped.Width, 1);
+    std::vector<int> rows;
+    ForEachRun(scratch.Picture, [&](int x, int y, int length, const QRgb*) {
+      across |= QRect(x - scratch.Pad, 0, length, 1);
+      if (rows.empty() || rows.back() != y - scratch.Pad)
+        rows.push_back(y - scratch.Pad);
+    });
+    for (const int y : rows)
+      if (!shaped.Lines.empty() && shaped.Lines.back().bottom() + 1 == y)
+        shaped.Lines.back().setBottom(y);
+      else
+        shaped.Lines.push_back(across.translated(0, y));
+    shaped.Lines.shrink_to_fit();
+  }
 };
 
 TFont::TQtCache& TFont::Qt() const {
   auto& cache = FCache[std::size_t(std::uint64_t(FStyle))];
-  if (!cache)
+  if (cache && cache->Generation != TFontWatch::Generation()) [[unlikely]]
+    FCache = {}; // the name may stand for another face now: every style is measured again
+  if (!cache) {
+    TFontWatch::Ensure();
     cache = std::make_shared<TQtCache>(ToQFont());
+  }
   return *cache;
 }
 
@@ -710,14 +807,17 @@ void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
   // Glyphs that cannot reach the clip are not drawn at all.
   const QPoint origin(dc.ToDevice(left), dc.ToDevice(y));
   if (const QRect ink = shaped->Ink.translated(origin); dc.Touches(ink)) {
+    const QRgb pen = ColorToQRgb(FFont->Color());
     if (shaped->Binary) {
-      dc.FillRuns(ink, origin, shaped->Runs, ColorToQRgb(FFont->Color()));
+      dc.FillRuns(ink, origin, shaped->Runs, pen);
     } else {
       QPainter& p = dc.Painter(ink);
-      dc.UseFont(font.Serial, font.Font);
-      dc.UsePen(ColorToQRgb(FFont->Color()));
+      dc.UseFont(font.Serial, font.GlyphFont);
+      dc.UsePen(pen);
       p.drawStaticText(QPoint(left, y), shaped->Glyphs);
     }
+    for (const QRect& line : shaped->Lines)
+      dc.FillPixels(line.translated(left, y), pen);
   }
   dc.Done();
 }

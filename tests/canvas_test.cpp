@@ -1,16 +1,21 @@
 // The canvas's drawing rules: the lazily applied brush, lines without their end
-// pixel, filled polygons, text alignment and the focus rectangle.
+// pixel, filled polygons, text alignment and the focus rectangle; texts and their
+// lines against Qt's painter, and fonts that follow the font database.
 #include "Graphics.h"
 #include "WinShim.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QStaticText>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
 using namespace vcl;
 
@@ -180,6 +185,57 @@ TEST_F(CanvasTest, AKeptTextFollowsEachFontChange) {
   }
 }
 
+// A TrueType face with each `from` in its name table (in one-byte and in UTF-16
+// big-endian records) replaced by `to`, of the same length.
+QByteArray RenameFamily(QByteArray face, const QByteArray& from, const QByteArray& to) {
+  auto u16 = [&](int at) { return (uchar(face[at]) << 8) | uchar(face[at + 1]); };
+  auto u32 = [&](int at) { return (u16(at) << 16) | u16(at + 2); };
+  auto wide = [](const QByteArray& s) {
+    QByteArray w;
+    for (const char c : s)
+      w.append('\0').append(c);
+    return w;
+  };
+  const int tables = u16(4);
+  for (int i = 0; i < tables; ++i) {
+    const int record = 12 + 16 * i;
+    if (face.mid(record, 4) != "name")
+      continue;
+    const int start = u32(record + 8), length = u32(record + 12);
+    QByteArray name = face.mid(start, length);
+    name.replace(from, to).replace(wide(from), wide(to));
+    face.replace(start, length, name);
+  }
+  return face;
+}
+
+// The rows (logical) where Qt's painter at ratio 1 draws the underline and strike-out
+// of `text` at `at` in `font`, each across the text's advance: where the text differs
+// from its glyphs alone.
+std::vector<QRect> LinesAtRatio1(const QFont& font, QPoint at, const QString& text) {
+  QFont plain = font;
+  plain.setUnderline(false);
+  plain.setStrikeOut(false);
+  QImage pictures[2];
+  for (int i = 0; i < 2; ++i) {
+    pictures[i] = QImage(at.x() + 200, at.y() + 100, QImage::Format_RGB32);
+    pictures[i].fill(Qt::black);
+    QPainter p(&pictures[i]);
+    p.setFont(i == 0 ? font : plain);
+    p.setPen(Qt::white);
+    p.drawStaticText(at, QStaticText(text));
+  }
+  const int advance = QFontMetrics(font).horizontalAdvance(text);
+  std::vector<QRect> lines;
+  for (int y = 0; y < pictures[0].height(); ++y)
+    for (int x = 0; x < pictures[0].width(); ++x)
+      if (pictures[0].pixel(x, y) != pictures[1].pixel(x, y)) {
+        lines.emplace_back(at.x(), y, advance, 1);
+        break;
+      }
+  return lines;
+}
+
 // Texts are drawn from their kept rows of ink, cut by the clip; Qt's painter, given the
 // same font, position and clip, is the reference, pixel for pixel, at ratios 1 and 2.
 TEST(CanvasText, DrawsWhatQtsPainterDrawsWhateverTheClip) {
@@ -220,20 +276,137 @@ TEST(CanvasText, DrawsWhatQtsPainterDrawsWhateverTheClip) {
         for (const auto& [at, text] : texts)
           canvas.TextOut(at.x(), at.y(), text);
 
+        // Qt's painter misplaces a laid-out text's lines at a ratio above 1: there the
+        // glyphs are Qt's and the lines lie where Qt draws them at ratio 1.
+        const bool ownLines =
+            ratio != 1 && (f.style.Contains(fsUnderline) || f.style.Contains(fsStrikeOut));
+        QFont font = canvas.Font()->ToQFont();
+        if (ownLines) {
+          font.setUnderline(false);
+          font.setStrikeOut(false);
+        }
         QPainter p(&qts);
         p.setRenderHint(QPainter::TextAntialiasing, false);
         p.setClipRegion(clip);
-        p.setFont(canvas.Font()->ToQFont());
+        p.setFont(font);
         p.setPen(QColor::fromRgb(ColorToQRgb(clMaroon)));
         for (const auto& [at, text] : texts) {
           QStaticText glyphs(text);
           glyphs.setTextFormat(Qt::PlainText);
           glyphs.prepare(QTransform::fromScale(ratio, ratio), p.font());
           p.drawStaticText(at, glyphs);
+          if (ownLines)
+            for (const QRect& line : LinesAtRatio1(canvas.Font()->ToQFont(), at, text))
+              p.fillRect(line, p.pen().color());
         }
         p.end();
         EXPECT_EQ(ours, qts);
       }
+}
+
+// A text's underline and strike-out lie under and through it at every ratio, and
+// count as its ink: a clip that lets only a line through still shows that line, and
+// the text's reach (what a caller checks before it draws) holds it.
+TEST(CanvasText, LinesShowWhereverTheClipLetsThemThrough) {
+  const struct {
+    const char* what;
+    TFontStyles style;
+  } cases[] = {{"underline", {fsUnderline}},
+               {"strike-out", {fsStrikeOut}},
+               {"both, italic", {fsUnderline, fsStrikeOut, fsItalic}}};
+  const QPoint at(12, 30);
+  for (const auto& c : cases)
+    for (const qreal ratio : {1.0, 2.0, 1.5}) {
+      SCOPED_TRACE(testing::Message() << c.what << " at ratio " << ratio);
+      TFont font;
+      font.SetName("Arial");
+      font.SetHeight(-13);
+      font.SetStyle(c.style);
+      const std::vector<QRect> lines = LinesAtRatio1(font.ToQFont(), at, "1999");
+      ASSERT_FALSE(lines.empty());
+      for (const QRect& line : lines) {
+        QImage image(int(100 * ratio), int(60 * ratio), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(ColorToQRgb(clSilver));
+        // The line's row, less a pixel at each end (a fractional ratio rounds the ends).
+        const QRegion clip(line.adjusted(1, 0, -1, 0));
+        TCanvas canvas;
+        canvas.SetTarget(&image);
+        canvas.SetClip(&clip);
+        canvas.Font()->Assign(font);
+        canvas.Font()->SetColor(clMaroon);
+        SetBkMode(canvas.Handle(), TRANSPARENT);
+        canvas.TextOut(at.x(), at.y(), "1999");
+        // Every device pixel of the clipped line is the text's colour.
+        const QRect device(QPoint(int(std::ceil(clip.boundingRect().left() * ratio)),
+                                  int(std::ceil(line.top() * ratio))),
+                           QPoint(int((clip.boundingRect().right() + 1) * ratio) - 1,
+                                  int((line.bottom() + 1) * ratio) - 1));
+        for (int y = device.top(); y <= device.bottom(); ++y)
+          for (int x = device.left(); x <= device.right(); ++x)
+            ASSERT_EQ(image.pixel(x, y), ColorToQRgb(clMaroon)) << x << "," << y;
+        const TRect reach = canvas.TextReach("1999").Offset(at.x(), at.y());
+        EXPECT_TRUE(reach.Left <= line.left() && line.right() < reach.Right &&
+                    reach.Top <= line.top() && line.bottom() < reach.Bottom);
+      }
+    }
+}
+
+// A face added to the font database after a font was first drawn: a description
+// naming it draws with it from then on, as a new description would, and again with
+// the fallback face once it is gone.
+TEST(Fonts, AFaceAddedLaterReplacesTheFallback) {
+  // A copy of a mono face under a family name of its own (same length as the original,
+  // so the name table keeps its layout).
+  const QByteArray from = "DejaVu Sans Mono", to = "Dayvane Ink Mono";
+  QFile file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+  if (!file.open(QIODevice::ReadOnly))
+    GTEST_SKIP() << "no DejaVu Sans Mono to copy";
+  const QByteArray face = RenameFamily(file.readAll(), from, to);
+  ASSERT_NE(face.indexOf(to), -1);
+
+  QImage image(120, 40, QImage::Format_RGB32);
+  TCanvas canvas;
+  canvas.SetTarget(&image);
+  canvas.Font()->SetName(to.toStdString());
+  canvas.Font()->SetHeight(-13);
+  canvas.Font()->SetColor(clBlack);
+  SetBkMode(canvas.Handle(), TRANSPARENT);
+  auto draw = [&] {
+    image.fill(ColorToQRgb(clSilver));
+    canvas.TextOut(4, 4, "iiWW");
+    canvas.TextOut(4, 20, "iiWW");
+  };
+  // What a font of the same description made now draws.
+  auto fresh = [&] {
+    QImage expected(image.size(), image.format());
+    TCanvas other;
+    other.SetTarget(&expected);
+    other.Font()->Assign(*canvas.Font());
+    SetBkMode(other.Handle(), TRANSPARENT);
+    expected.fill(ColorToQRgb(clSilver));
+    other.TextOut(4, 4, "iiWW");
+    other.TextOut(4, 20, "iiWW");
+    return expected;
+  };
+  const bool monoBefore = canvas.TextWidth("iiii") == canvas.TextWidth("WWWW");
+  ASSERT_FALSE(monoBefore) << "the fallback face is mono: the test cannot tell the faces apart";
+  draw();
+  const QImage fallback = image.copy();
+  const std::uint64_t handle = canvas.Font()->Handle();
+
+  const int id = QFontDatabase::addApplicationFontFromData(face);
+  ASSERT_NE(id, -1);
+  EXPECT_EQ(canvas.TextWidth("iiii"), canvas.TextWidth("WWWW"));
+  EXPECT_NE(canvas.Font()->Handle(), handle); // a measurement kept by the handle is stale
+  draw();
+  EXPECT_EQ(image, fresh());
+  EXPECT_NE(image, fallback);
+
+  QFontDatabase::removeApplicationFont(id);
+  EXPECT_NE(canvas.TextWidth("iiii"), canvas.TextWidth("WWWW"));
+  draw();
+  EXPECT_EQ(image, fallback);
 }
 
 TEST(Colours, SystemColoursComeFromThePalette) {
