@@ -42,7 +42,7 @@ protected:
     if (FForm && !FForm->Dying()) {
       TForm* form = FForm;
       e->ignore();
-      TWinControl::Guarded([form] { form->Close(); });
+      Guarded([form] { form->Close(); });
     } else {
       e->accept();
     }
@@ -254,9 +254,10 @@ std::string ProgramPath() {
 
 TApplication::TApplication(TComponent* owner)
     : TComponent(owner), FHint(std::make_unique<THintDisplay>()) {
+  TControl::ObserveAll(this);
   FHint->Timer.setSingleShot(true);
   QObject::connect(&FHint->Timer, &QTimer::timeout,
-                   [this] { TWinControl::Guarded([this] { ActivateHint(); }); });
+                   [this] { Guarded([this] { ActivateHint(); }); });
   FHint->HideTimer.setSingleShot(true);
   QObject::connect(&FHint->HideTimer, &QTimer::timeout, [this] { FHint->Hide(); });
 }
@@ -265,6 +266,7 @@ TApplication::~TApplication() {
   // The forms go while this is still an application: their controls unhook
   // themselves from it.
   FreeForms();
+  TControl::StopObservingAll(this);
   if (gLiveApplication == this)
     gLiveApplication = nullptr;
 }
@@ -418,6 +420,16 @@ TApplication* Application() {
 
 TApplication* LiveApplication() {
   return gLiveApplication;
+}
+
+void ReportFailure(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    Application()->HandleException(e);
+  } catch (...) {
+    Application()->HandleException(Exception("Unknown error"));
+  }
 }
 
 } // namespace vcl
