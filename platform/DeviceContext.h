@@ -14,7 +14,7 @@
 // painter draws texts scaled, so glyphs get the whole resolution.
 #pragma once
 
-#include "Graphics.h"
+#include "GraphicsTypes.h"
 
 #include <QImage>
 #include <QPainter>
