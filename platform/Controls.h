@@ -113,7 +113,8 @@ struct TCreateParams {
 // so that no observer costs a control that nobody follows anything per event.
 class TControlObserver {
 public:
-  // The control's destruction has begun; a parent's is told for the parent only.
+  // The control's destruction has begun (each destructor of the layer tells it again as
+  // it starts); a child is told when its own destruction begins, after its parent's.
   virtual void ControlDestroying(TControl& /*control*/) {}
   // The control's Hint changed.
   virtual void HintChanged(TControl& /*control*/) {}
