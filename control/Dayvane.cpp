@@ -88,7 +88,7 @@ const TClassInfo& TDayvane::StaticClass() {
 
 // The fields' defaults (colours, StartDay, MonthSelect, the grid's origin, the hint
 // state) are their initial values in Dayvane.h.
-TDayvane::TDayvane(TComponent* owner) : TCustomPanel(owner) {
+TDayvane::TDayvane(TComponent* owner) : TCustomPanel(owner), TAccessibleControl(this) {
   FNameofDays = std::make_unique<TNameofDays>();
   FNameofMonths = std::make_unique<TNameofMonths>();
   FYearStartAt = std::make_unique<TYearStartAt>();

@@ -124,7 +124,6 @@ public:
   void Loaded() override;
 
   // ---- What a screen reader is told (DayvaneAccessible) ----
-  vcl::TAccessibleControl* AsAccessible() override { return this; }
   vcl::TAccessibleRole AccessibleRole() const override;
   std::string AccessibleName() const override;
   vcl::TAccessibleGrid AccessibleGrid() const override;

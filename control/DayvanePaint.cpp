@@ -180,7 +180,7 @@ void TDayvane::MeasureDayNumbers() {
   TCanvas& canvas = *Canvas();
   canvas.Font()->SetStyle({});
   const std::uint64_t font = canvas.Font()->Handle();
-  const double ratio = Image().devicePixelRatio();
+  const double ratio = canvas.PixelRatio();
   if (font == FDayNumberFont && ratio == FDayNumberRatio)
     return;
   TRect reach = canvas.TextReach("1");

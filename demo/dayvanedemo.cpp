@@ -4,7 +4,7 @@
 int main(int argc, char** argv) {
   RegisterDemoForm();
   vcl::Application()->Initialize(argc, argv); // Qt's own options: -platform, -style, -reverse
-  vcl::TWinControl::Guarded([] {
+  vcl::Guarded([] {
     vcl::Application()->CreateForm(Form1);
     vcl::Application()->Run();
   });

@@ -1,6 +1,6 @@
 #include "Accessible.h"
 
-#include "Controls.h"
+#include "Forms.h"
 #include "WindowBridge.h"
 
 #include <QAccessible>
@@ -76,12 +76,16 @@ private:
 // (which Qt watches, deleting this interface with it) and reaches the control only
 // through it: once the control is being destroyed, its window is detached and the
 // interface answers as an invalid one. A table control's cells and headers are its
-// children: the cells row by row, then the column headers, then the row headers.
+// children: the cells row by row, then the column headers, then the row headers. They
+// stand for the content last told (TAccessibleControl::FTold), and are made anew
+// (Renew) when a new one is told.
 class TAccessibleBridge : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
   explicit TAccessibleBridge(TWindowBridge* window) : QAccessibleWidget(window) {}
   ~TAccessibleBridge() override {
     for (const auto& [place, id] : FItems)
+      QAccessible::deleteAccessibleInterface(id);
+    for (const QAccessible::Id id : FRetired)
       QAccessible::deleteAccessibleInterface(id);
   }
   TAccessibleBridge(const TAccessibleBridge&) = delete;
@@ -216,12 +220,10 @@ public:
   bool selectColumn(int) override { return false; }
   bool unselectRow(int) override { return false; }
   bool unselectColumn(int) override { return false; }
-  void modelChange(QAccessibleTableModelChangeEvent*) override {} // items follow Content
+  void modelChange(QAccessibleTableModelChangeEvent*) override {} // (items: Renew)
 
-  static QAccessibleInterface* Factory(const QString& className, QObject* object) {
-    if (className != QLatin1String("vcl::TWindowBridge"))
-      return nullptr;
-    auto* window = dynamic_cast<TWindowBridge*>(object);
+  static QAccessibleInterface* Factory(const QString&, QObject* object) {
+    auto* window = qobject_cast<TWindowBridge*>(object);
     auto* target = window ? Live(window->Control()) : nullptr;
     if (!target)
       return nullptr; // Qt's own interface for a plain window
@@ -241,9 +243,16 @@ public:
     return target->AccessibleGrid();
   }
 
+  // The cells stand for something else from now on: every item gives way to a new one
+  // when next asked for.
+  void Renew() {
+    for (const auto& [key, id] : FItems)
+      FRetired.push_back(id);
+    FItems.clear();
+  }
+
   // The item at a place, registered with Qt, which keeps it by its id; made again if
-  // somebody deleted it there. When the cells stand for something else than when the
-  // items were made, they all give way to new ones.
+  // somebody deleted it there.
   QAccessibleInterface* Item(TItemPlace place, int row, int column) const {
     const TAccessibleGrid grid = Grid();
     const bool inRange =
@@ -254,13 +263,6 @@ public:
             : row >= 0 && row < grid.Rows && column >= 0 && column < grid.Columns;
     if (!inRange)
       return nullptr;
-    std::vector<QAccessible::Id> retired;
-    if (grid.Content != FContent) {
-      for (const auto& [key, id] : FItems)
-        retired.push_back(id);
-      FItems.clear();
-      FContent = grid.Content;
-    }
     QAccessible::Id& id = FItems[{place, row, column}];
     QAccessibleInterface* item = id != 0 ? QAccessible::accessibleInterface(id) : nullptr;
     if (!item) {
@@ -270,7 +272,7 @@ public:
     }
     // Only now: Qt hands the id it gave last to the next interface once that id is
     // free, and a screen reader would take a new day for the one it knew.
-    for (const QAccessible::Id old : retired)
+    for (const QAccessible::Id old : std::exchange(FRetired, {}))
       QAccessible::deleteAccessibleInterface(old);
     return item;
   }
@@ -281,7 +283,8 @@ private:
   }
 
   mutable std::map<std::tuple<TItemPlace, int, int>, QAccessible::Id> FItems;
-  mutable std::string FContent;
+  // The items that gave way, deleted once the next one is made.
+  mutable std::vector<QAccessible::Id> FRetired;
 };
 
 // ---- TAccessibleCellItem ----------------------------------------------------
@@ -383,30 +386,26 @@ QList<QAccessibleInterface*> TAccessibleCellItem::rowHeaderCells() const {
 
 // ---- TAccessibleControl ---------------------------------------------------
 
-TAccessibleControl::TAccessibleControl() {
+TAccessibleControl::TAccessibleControl(TWinControl* control) : FControl(*control) {
   static const bool installed = [] {
     QAccessible::installFactory(&TAccessibleBridge::Factory);
     return true;
   }();
   (void)installed;
+  FControl.AddObserver(this);
 }
 
-TAccessibleControl::~TAccessibleControl() = default;
-
-TWinControl* TAccessibleControl::Control() {
-  return dynamic_cast<TWinControl*>(this);
+TAccessibleControl::~TAccessibleControl() {
+  FControl.RemoveObserver(this);
 }
 
 template <class Ask> bool TAccessibleControl::Asked(Ask ask) {
-  TWinControl* control = Control();
-  if (!control)
-    return false;
-  const TComponentTracker alive(control);
+  const TComponentTracker alive(&FControl);
   {
     // An owner that frees the control in its handler has the window deleted later,
     // not under an interface that may be asking.
     const TWindowBridge::TDispatchScope dispatching;
-    TWinControl::Guarded(ask);
+    Guarded(ask);
   }
   return bool(alive);
 }
@@ -445,8 +444,8 @@ void TAccessibleControl::AccessibleChanged() {
   FPending = false;
   if (!QAccessible::isActive()) // (asked first: it is the usual answer, after every input)
     return;
-  TWinControl* control = Control();
-  if (!control || !control->HandleAllocated() || control->Dying())
+  TWinControl* control = &FControl;
+  if (!control->HandleAllocated() || control->Dying())
     return;
   QWidget* window = control->Handle();
   // Made now if no one asked before: it then starts from what is shown.
@@ -469,8 +468,10 @@ void TAccessibleControl::AccessibleChanged() {
   // one; the selected cell's focus tells the new value.)
   if (now.Name != told.Name)
     tell(QAccessibleEvent(window, QAccessible::NameChanged));
-  if (renewed)
+  if (renewed && alive) {
+    table->Renew();
     tell(QAccessibleTableModelChangeEvent(window, QAccessibleTableModelChangeEvent::ModelReset));
+  }
   if (!moved) {
     // The same cell with another hint.
     if (now.Description != told.Description && alive)
@@ -515,10 +516,10 @@ void TAccessibleControl::TellFocus(QObject* window) {
 }
 
 void TAccessibleControl::QueueFocusTold() {
-  TWinControl* control = Control();
-  if (!QAccessible::isActive() || !control || !control->HandleAllocated() || control->Dying())
+  TWinControl* control = &FControl;
+  if (!QAccessible::isActive() || !control->HandleAllocated() || control->Dying())
     return;
-  auto* window = dynamic_cast<TWindowBridge*>(control->Handle());
+  auto* window = qobject_cast<TWindowBridge*>(control->Handle());
   if (!window)
     return;
   // Dropped with the window; a window whose control died is detached from it.
@@ -533,36 +534,35 @@ void TAccessibleControl::QueueFocusTold() {
       Qt::QueuedConnection);
 }
 
-// ---- TAccessibleHold ------------------------------------------------------
+// ---- Following the control -------------------------------------------------
 
-TAccessibleHold::TAccessibleHold(TWinControl* control, const QEvent& event)
-    : FControl(control->AsAccessible()), FAlive(control) {
+void TAccessibleControl::HintChanged(TControl&) {
+  AccessibleChanged();
+}
+
+void TAccessibleControl::BeforeDispatch(TWinControl&, const QEvent&) {
+  ++FHold;
+}
+
+void TAccessibleControl::AfterDispatch(TWinControl& control, const QEvent& event) {
+  --FHold;
+  bool input = false;
   switch (event.type()) {
   case QEvent::MouseButtonPress:
   case QEvent::MouseButtonDblClick:
   case QEvent::MouseButtonRelease:
   case QEvent::KeyPress:
   case QEvent::Wheel:
-    FInput = true;
-    break;
-  case QEvent::FocusIn:
-    FFocusIn = true;
+    input = true;
     break;
   default:
     break;
   }
-  if (FControl)
-    ++FControl->FHold;
-}
-
-TAccessibleHold::~TAccessibleHold() {
-  if (!FControl || !FAlive)
-    return;
-  --FControl->FHold;
-  if (FControl->FHold == 0 && (FInput || FControl->FPending))
-    FControl->AccessibleChanged();
-  if (FFocusIn && FAlive)
-    FControl->QueueFocusTold();
+  const TComponentTracker alive(&control);
+  if (FHold == 0 && (input || FPending))
+    AccessibleChanged();
+  if (event.type() == QEvent::FocusIn && alive)
+    QueueFocusTold();
 }
 
 } // namespace vcl

@@ -6,13 +6,14 @@
 // TAccessibleControl as well and answers the hooks below. The layer hands Qt's
 // accessibility an interface for the control's window that asks those hooks while
 // the control lives: a table the way Qt shows its item views, each cell an object of
-// its own. After every mouse press or release and key press it tells the screen
-// reader what the event changed; a property write outside input calls
-// AccessibleChanged itself.
+// its own. TAccessibleControl observes its control (TControlObserver): after every
+// mouse press or release, key press and wheel turn dispatched to it, and after a
+// change of its Hint, it tells the screen reader what changed; a property write
+// outside input calls AccessibleChanged itself. The controls and the dispatcher know
+// nothing of this.
 #pragma once
 
-#include "Classes.h"
-#include "Graphics.h"
+#include "Controls.h"
 
 #include <string>
 
@@ -20,8 +21,6 @@ class QEvent;
 class QObject;
 
 namespace vcl {
-
-class TWinControl;
 
 enum class TAccessibleRole { arClient, arTable };
 using enum TAccessibleRole;
@@ -56,9 +55,12 @@ struct TAccessibleCell {
   bool Disabled = false;
 };
 
-class TAccessibleControl {
+// A control derives from it after its control class, which it then observes:
+//   class TCalendar : public TCustomControl, public TAccessibleControl { ... };
+//   TCalendar::TCalendar(TComponent* owner) : TCustomControl(owner), TAccessibleControl(this) {}
+class TAccessibleControl : private TControlObserver {
 public:
-  TAccessibleControl();
+  explicit TAccessibleControl(TWinControl* control); // the derived class's `this`
   virtual ~TAccessibleControl();
   TAccessibleControl(const TAccessibleControl&) = delete;
   TAccessibleControl& operator=(const TAccessibleControl&) = delete;
@@ -81,15 +83,19 @@ public:
   void AccessibleChanged();
 
 private:
-  friend class TAccessibleHold;
   friend class TAccessibleBridge;
   friend class TAccessibleCellItem;
-  // What assistive technology was told last.
+  // What assistive technology was told last. Content is also what the table's cell
+  // objects stand for: they are made anew when a new Content is told.
   struct TTold {
     std::string Name, Value, Description, Content;
     int Row = -1, Column = -1;
   };
-  TWinControl* Control();
+  // ---- TControlObserver: reports wait while an event is dispatched to the control,
+  // and after an input event what changed is told once it is over ----
+  void HintChanged(TControl& control) override;
+  void BeforeDispatch(TWinControl& control, const QEvent& event) override;
+  void AfterDispatch(TWinControl& control, const QEvent& event) override;
   // After the focus came in (by Tab, say), once Qt has told it to the table: the focus
   // goes on to the selected cell, unless a change told it meanwhile.
   void QueueFocusTold();
@@ -101,26 +107,11 @@ private:
   // What assistive technology knows from now on.
   void Remember();
 
+  TWinControl& FControl;
   TTold FTold;
-  int FHold = 0;
+  int FHold = 0; // events being dispatched to the control
   bool FPending = false;
   unsigned FFocusTold = 0; // counts the times a cell was told focused
-};
-
-// Holds a control's reports back while an event is dispatched to it, and, after an
-// input event, tells what changed when the event is over (if the control still lives).
-class TAccessibleHold {
-public:
-  TAccessibleHold(TWinControl* control, const QEvent& event);
-  ~TAccessibleHold();
-  TAccessibleHold(const TAccessibleHold&) = delete;
-  TAccessibleHold& operator=(const TAccessibleHold&) = delete;
-
-private:
-  TAccessibleControl* FControl = nullptr;
-  TComponentTracker FAlive;
-  bool FInput = false;
-  bool FFocusIn = false;
 };
 
 } // namespace vcl

@@ -1,9 +1,5 @@
 #include "Controls.h"
 
-#include "Accessible.h"
-#include "Forms.h"
-#include "WindowBridge.h"
-
 #include <QWidget>
 #include <QWindow>
 
@@ -25,6 +21,17 @@ const TTypeInfo& CursorTypeInfo() {
 }
 
 // ---- TControl ------------------------------------------------------------
+
+namespace {
+
+// The observers of every control. (Never freed: a control may go at the program's exit,
+// after the statics.)
+std::vector<TControlObserver*>& ObserversOfAll() {
+  static auto* const observers = new std::vector<TControlObserver*>;
+  return *observers;
+}
+
+} // namespace
 
 const TClassInfo& TControl::StaticClass() {
   static const TClassInfo info =
@@ -58,8 +65,23 @@ TControl::~TControl() {
 
 void TControl::BeginDestruction() {
   Destroying();
-  if (TApplication* app = LiveApplication())
-    app->ControlDestroyed(this);
+  // (By index: an observer may stop observing while it is told.)
+  for (std::size_t i = 0; i < ObserversOfAll().size(); ++i)
+    ObserversOfAll()[i]->ControlDestroying(*this);
+  for (std::size_t i = 0; i < FObservers.size(); ++i)
+    FObservers[i]->ControlDestroying(*this);
+}
+
+void TControl::RemoveObserver(TControlObserver* observer) {
+  std::erase(FObservers, observer);
+}
+
+void TControl::ObserveAll(TControlObserver* observer) {
+  ObserversOfAll().push_back(observer);
+}
+
+void TControl::StopObservingAll(TControlObserver* observer) {
+  std::erase(ObserversOfAll(), observer);
 }
 
 bool TControl::Dying() const {
@@ -95,8 +117,8 @@ void TControl::SetEnabled(bool enabled) {
 
 void TControl::SetHint(const std::string& hint) {
   FHint = hint;
-  if (auto* accessible = dynamic_cast<TAccessibleControl*>(this))
-    accessible->AccessibleChanged();
+  for (std::size_t i = 0; i < FObservers.size(); ++i)
+    FObservers[i]->HintChanged(*this);
 }
 
 bool TControl::ShowHint() const {
@@ -192,16 +214,6 @@ TWinControl::~TWinControl() {
   DestroyHandle();
 }
 
-void TWinControl::ReportFailure(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& e) {
-    Application()->HandleException(e);
-  } catch (...) {
-    Application()->HandleException(Exception("Unknown error"));
-  }
-}
-
 void TWinControl::InsertControl(TControl* control) {
   FControls.push_back(control);
   control->FParent = this;
@@ -252,40 +264,8 @@ void TWinControl::CreateHandleTree() {
   ApplyTabOrder();
 }
 
-void TWinControl::DestroyHandle() {
-  if (!FWidget)
-    return;
-  QWidget* w = FWidget;
-  FWidget = nullptr;
-  if (auto* bridge = dynamic_cast<TWindowBridge*>(w))
-    bridge->Detach();
-  for (QObject* child : w->children()) // (no qobject_cast: the filter has no meta-object)
-    if (auto* filter = dynamic_cast<TEventFilter*>(child))
-      filter->Detach();
-  w->hide();
-  if (TWindowBridge::Dispatching())
-    w->deleteLater();
-  else
-    delete w;
-}
-
 void TWinControl::CreateParams(TCreateParams& params) {
   params.Caption = Text();
-}
-
-QWidget* TWinControl::CreateWidget() {
-  return new TWindowBridge(this);
-}
-
-void TWinControl::InitWidget(QWidget* widget) {
-  if (!dynamic_cast<TWindowBridge*>(widget))
-    widget->installEventFilter(new TEventFilter(this, widget));
-  widget->setFont(Font()->ToQFont());
-  widget->setEnabled(Enabled());
-  widget->setFocusPolicy(FocusPolicy());
-  // A mouse event that a child's widget ignores stays there: every event reaches the
-  // layer once, for the control under the pointer.
-  widget->setAttribute(Qt::WA_NoMousePropagation);
 }
 
 Qt::FocusPolicy TWinControl::FocusPolicy() const {
@@ -405,12 +385,6 @@ Qt::FocusPolicy TCustomControl::FocusPolicy() const {
   return TabStop() ? Qt::TabFocus : Qt::NoFocus;
 }
 
-QWidget* TCustomControl::CreateWidget() {
-  auto* w = new TWindowBridge(this);
-  w->setAttribute(Qt::WA_OpaquePaintEvent);
-  return w;
-}
-
 void TCustomControl::WidgetResized() {
   SyncImage();
 }
@@ -510,12 +484,6 @@ void TCustomControl::PaintInvalid() {
 }
 
 void TCustomControl::Paint() {}
-
-TCustomControl* TCustomControl::FromHandle(HWND window) {
-  // (No dynamic_cast: this is asked for each invalidated cell.)
-  auto* bridge = qobject_cast<TWindowBridge*>(window);
-  return bridge ? bridge->Custom() : nullptr;
-}
 
 void TCustomControl::CanvasDrawn() {
   if (!FPainting && HandleAllocated())

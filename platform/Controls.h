@@ -1,10 +1,16 @@
-// Controls, windowed controls and self-painting controls.
+// Controls, windowed controls and self-painting controls: the core of the layer.
 //
 // A windowed control gets its QWidget only when it first needs one (it is shown,
 // or its parent gets its window). Before that, Repaint and InvalidateRect do
-// nothing. One dispatcher turns Qt's events into the overridable hooks below
-// and catches every exception there, reporting it through the application. A
-// control whose destruction (or a parent's) has begun gets no more events.
+// nothing. The dispatcher (WindowBridge.cpp) turns Qt's input and focus events into
+// the overridable hooks below and catches every exception there, reporting it
+// through the application; the window's paint event runs Update. A control whose
+// destruction (or a parent's) has begun gets no more events.
+//
+// The core knows nothing of the parts above it: the application and accessibility
+// follow controls through TControlObserver. The members that make and unmake a
+// control's window (CreateWidget, InitWidget, DestroyHandle, FromHandle) are defined
+// in WindowBridge.cpp, beside the window classes they make.
 #pragma once
 
 #include "Graphics.h"
@@ -12,17 +18,17 @@
 #include <QImage>
 #include <QRegion>
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QEvent;
 class QWidget;
 
 namespace vcl {
 
+class TControl;
 class TWinControl;
-class TAccessibleControl;
 
 // The window of a windowed control.
 using HWND = QWidget*;
@@ -98,6 +104,33 @@ struct TCreateParams {
   std::uint32_t ExStyle = 0;
 };
 
+// ---- TControlObserver ----------------------------------------------------
+
+// A part of the layer above the controls that follows them (the application,
+// accessibility): the controls and the dispatcher tell it what happens and know
+// nothing more of it. An observer of one control (TControl::AddObserver) hears all of
+// these; an observer of every control (TControl::ObserveAll) hears of destructions only,
+// so that no observer costs a control that nobody follows anything per event.
+class TControlObserver {
+public:
+  // The control's destruction has begun (each destructor of the layer tells it again as
+  // it starts); a child is told when its own destruction begins, after its parent's.
+  virtual void ControlDestroying(TControl& /*control*/) {}
+  // The control's Hint changed.
+  virtual void HintChanged(TControl& /*control*/) {}
+  // The dispatcher is about to hand an event to the control's hooks (the control lives
+  // and takes it), and has done so: the second once the dispatch is over, and only while
+  // the control still lives.
+  virtual void BeforeDispatch(TWinControl& /*control*/, const QEvent& /*event*/) {}
+  virtual void AfterDispatch(TWinControl& /*control*/, const QEvent& /*event*/) {}
+
+protected:
+  TControlObserver() = default;
+  ~TControlObserver() = default;
+  TControlObserver(const TControlObserver&) = default;
+  TControlObserver& operator=(const TControlObserver&) = default;
+};
+
 // ---- TControl ------------------------------------------------------------
 
 class TControl : public TComponent {
@@ -129,7 +162,8 @@ public:
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor cursor) { FCursor = cursor; }
   const std::string& Hint() const { return FHint; }
-  // A control that names itself by its hint tells a screen reader the new name.
+  // Tells the control's observers (a control that names itself by its hint tells a
+  // screen reader the new name).
   void SetHint(const std::string& hint);
   Integer HelpContext() const { return FHelpContext; }
   void SetHelpContext(Integer v) { FHelpContext = v; }
@@ -173,15 +207,26 @@ public:
   virtual void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y);
   virtual void MouseMove(TShiftState shift, Integer x, Integer y);
   // The wheel turned by wheelDelta (120 a notch, positive away from the user) with the
-  // pointer at mousePos (screen coordinates); true when the control used it, else it
-  // goes on to the parent.
+  // pointer at mousePos (screen coordinates); true when the control used it. An unused
+  // turn ends there too: the layer's windows do not pass mouse events to their parents
+  // (Qt::WA_NoMousePropagation).
   virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
   virtual void Click();
 
+  // Follows this control until removed (or until the control is gone). An observer
+  // goes before the control does, or removes itself then.
+  void AddObserver(TControlObserver* observer) { FObservers.push_back(observer); }
+  void RemoveObserver(TControlObserver* observer);
+  // What follows this control; empty for most, which the dispatcher then tells nothing.
+  const std::vector<TControlObserver*>& Observers() const { return FObservers; }
+  // Follows the destruction of every control until StopObservingAll.
+  static void ObserveAll(TControlObserver* observer);
+  static void StopObservingAll(TControlObserver* observer);
+
 protected:
-  // Marks the control and what it owns as being destroyed and makes the application
-  // forget it (hint, main form). Each destructor of the layer calls it first, so that
-  // events stop before a derived part or a child is taken apart.
+  // Marks the control and what it owns as being destroyed and tells the observers (the
+  // application forgets its hint and main form). Each destructor of the layer calls it
+  // first, so that events stop before a derived part or a child is taken apart.
   void BeginDestruction();
   // The parent's font or colour changed and this control follows it.
   virtual void ParentFontChanged();
@@ -205,6 +250,7 @@ private:
   bool FParentFont = true;
   std::string FText;
   TNotifyEvent FOnClick;
+  std::vector<TControlObserver*> FObservers;
   friend class TWinControl;
 };
 
@@ -237,20 +283,6 @@ public:
   void SetBounds(Integer left, Integer top, Integer width, Integer height) override;
   void SetVisible(bool visible) override;
   void SetEnabled(bool enabled) override;
-  // Runs `action`, reporting an exception the way a failed operation is reported.
-  // (A template: the dispatcher runs every event through it.)
-  template <class Action> static void Guarded(Action&& action) {
-    try {
-      action();
-    } catch (...) {
-      ReportFailure(std::current_exception());
-    }
-  }
-  // Reports a failure caught by Guarded (the application's exception handler).
-  static void ReportFailure(const std::exception_ptr& failure);
-  // This control as a screen reader sees it, when it takes part (TAccessibleControl
-  // answers itself); asked for every event dispatched.
-  virtual TAccessibleControl* AsAccessible() { return nullptr; }
 
   // Hooks the dispatcher calls.
   virtual void DoEnter();
@@ -261,9 +293,11 @@ public:
 
 protected:
   virtual void CreateParams(TCreateParams& params);
-  // The widget for this control; by default one that paints through PaintWindow.
+  // The widget for this control; by default a window of the layer (TWindowBridge)
+  // whose events go to the dispatcher.
   virtual QWidget* CreateWidget();
-  // Called once the widget exists, to push the control's state into it.
+  // Called once the widget exists, to push the control's state into it; a widget that
+  // is not the layer's own window gets the filter that dispatches its events.
   virtual void InitWidget(QWidget* widget);
   virtual void WidgetResized() {}
   // Puts the control's bounds on its widget.
@@ -322,6 +356,8 @@ protected:
   // Whether Paint covers every pixel of the control: the invalid region is then not
   // erased before it (it would be painted over at once).
   virtual bool Opaque() const { return false; }
+  // A window of the layer that shows the backing image and runs Update when Qt
+  // paints it.
   QWidget* CreateWidget() override;
   void WidgetResized() override;
   // Reached by Tab while TabStop is true, never focused by Qt on a click: the control

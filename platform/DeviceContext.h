@@ -9,7 +9,7 @@
 // ratio, so glyphs get the whole resolution.
 #pragma once
 
-#include "Graphics.h"
+#include "GraphicsTypes.h"
 #include "PixelWriter.h"
 
 #include <QPainter>

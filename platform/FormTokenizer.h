@@ -3,7 +3,7 @@
 // Private to the layer.
 #pragma once
 
-#include "FormReader.h"
+#include "FormTree.h"
 
 #include <cstdint>
 #include <string>

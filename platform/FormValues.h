@@ -2,7 +2,7 @@
 // and the values those hold, read into a TFormNode tree. Private to the layer.
 #pragma once
 
-#include "FormReader.h"
+#include "FormTree.h"
 #include "FormTokenizer.h"
 
 #include <cstdint>

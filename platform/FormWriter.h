@@ -19,7 +19,7 @@
 // each nested in the component that hooks.Parent names.
 #pragma once
 
-#include "FormReader.h"
+#include "FormTree.h"
 
 #include <functional>
 #include <string>

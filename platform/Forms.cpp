@@ -44,7 +44,7 @@ protected:
     if (FForm && !FForm->Dying()) {
       TForm* form = FForm;
       e->ignore();
-      TWinControl::Guarded([form] { form->Close(); });
+      Guarded([form] { form->Close(); });
     } else {
       e->accept();
     }
@@ -256,9 +256,10 @@ std::string ProgramPath() {
 
 TApplication::TApplication(TComponent* owner)
     : TComponent(owner), FHint(std::make_unique<THintDisplay>()) {
+  TControl::ObserveAll(this);
   FHint->Timer.setSingleShot(true);
   QObject::connect(&FHint->Timer, &QTimer::timeout,
-                   [this] { TWinControl::Guarded([this] { ActivateHint(); }); });
+                   [this] { Guarded([this] { ActivateHint(); }); });
   FHint->HideTimer.setSingleShot(true);
   QObject::connect(&FHint->HideTimer, &QTimer::timeout, [this] { FHint->Hide(); });
 }
@@ -267,6 +268,7 @@ TApplication::~TApplication() {
   // The forms go while this is still an application: their controls unhook
   // themselves from it.
   FreeForms();
+  TControl::StopObservingAll(this);
   if (gLiveApplication == this)
     gLiveApplication = nullptr;
 }
@@ -439,6 +441,16 @@ TApplication* Application() {
 
 TApplication* LiveApplication() {
   return gLiveApplication;
+}
+
+void ReportFailure(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    Application()->HandleException(e);
+  } catch (...) {
+    Application()->HandleException(Exception("Unknown error"));
+  }
 }
 
 } // namespace vcl

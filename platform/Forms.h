@@ -78,7 +78,9 @@ private:
 
 class THintDisplay;
 
-class TApplication : public TComponent {
+// The application follows every control's destruction (TControl::ObserveAll) while it
+// exists, to forget it as the main form or the hint's control.
+class TApplication : public TComponent, private TControlObserver {
 public:
   explicit TApplication(TComponent* owner);
   ~TApplication() override;
@@ -115,7 +117,8 @@ public:
   // paint) is done; before the loop runs, at once.
   void HandleException(const std::exception& e);
   // Forgets a control that is going away: as the main form, and the hint that is
-  // pending or shown for it (or for a control inside it).
+  // pending or shown for it (or for a control inside it). Each control's destruction
+  // calls it, as it begins.
   void ControlDestroyed(TControl* control);
 
   // ---- Hints ----
@@ -160,6 +163,7 @@ private:
   // Makes sure the forms go first when Qt's application object (the layer's or the
   // program's own) is destroyed.
   void WatchQtApplication();
+  void ControlDestroying(TControl& control) override { ControlDestroyed(&control); }
 
   TForm* FMainForm = nullptr;
   std::string FTitle;
@@ -176,5 +180,19 @@ TApplication* Application();
 // The application object while it exists: nullptr before its first use and once it is
 // gone (for destructors that may run at the program's exit).
 TApplication* LiveApplication();
+
+// Reports a failure caught by Guarded through the application's exception handler.
+void ReportFailure(const std::exception_ptr& failure);
+// Runs `action`, reporting an exception the way a failed operation is reported (an error
+// box): every call from Qt's event loop into a control or a program's handler goes
+// through it, so that no exception reaches Qt. (A template: the dispatcher runs every
+// event through it.)
+template <class Action> void Guarded(Action&& action) {
+  try {
+    action();
+  } catch (...) {
+    ReportFailure(std::current_exception());
+  }
+}
 
 } // namespace vcl

@@ -756,6 +756,10 @@ void TCanvas::SetTarget(QImage* image) {
   FDC->SetImage(image);
 }
 
+double TCanvas::PixelRatio() const {
+  return FDC->Ratio();
+}
+
 void TCanvas::SetBatch(bool on) {
   FDC->Batch = on;
   if (!on)

@@ -1,5 +1,7 @@
 #include "StdCtrls.h"
 
+#include "Forms.h"
+
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -124,8 +126,7 @@ TButton::TButton(TComponent* owner) : TWinControl(owner) {
 
 QWidget* TButton::CreateWidget() {
   auto* w = new QPushButton(ToQ(Caption()));
-  QObject::connect(w, &QPushButton::clicked, w,
-                   [this] { TWinControl::Guarded([this] { Click(); }); });
+  QObject::connect(w, &QPushButton::clicked, w, [this] { Guarded([this] { Click(); }); });
   return w;
 }
 
@@ -159,7 +160,7 @@ QWidget* TCheckBox::CreateWidget() {
   auto* w = new QCheckBox(ToQ(Caption()));
   w->setChecked(FChecked);
   QObject::connect(w, &QCheckBox::toggled, w,
-                   [this](bool on) { TWinControl::Guarded([this, on] { SetChecked(on); }); });
+                   [this](bool on) { Guarded([this, on] { SetChecked(on); }); });
   return w;
 }
 

@@ -1,6 +1,5 @@
 #include "WindowBridge.h"
 
-#include "Accessible.h"
 #include "Forms.h"
 
 #include <QFocusEvent>
@@ -191,12 +190,40 @@ TWinControl* ReleaseTarget(TWinControl* control, QWidget* widget, const QMouseEv
 
 // ---- The dispatcher ----
 //
-// One Qt event becomes at most one of the control's hooks. The layer's chores come
-// first, as a toolkit's do: nothing to a control being destroyed, no input to a
-// disabled one, the hint display told of the pointer; then the hook, guarded so that
-// an exception becomes an error box and never reaches Qt's loop.
+// One Qt input or focus event becomes at most one of the control's hooks. The layer's
+// chores come first, as a toolkit's do: nothing to a control being destroyed, no input
+// to a disabled one, the hint display told of the pointer; then the hook, guarded so
+// that an exception becomes an error box and never reaches Qt's loop. The control's
+// observers (accessibility) hear of the event before and after; a control that has
+// none costs them nothing. Painting does not come this way: TWindowBridge::paintEvent
+// runs the control's Update itself.
 
 namespace {
+
+// Tells the control's observers of a dispatch, before it and once it is over (when the
+// control still lives).
+class TObservedDispatch {
+public:
+  TObservedDispatch(TWinControl& control, const QEvent& event) : FEvent(event) {
+    if (control.Observers().empty())
+      return;
+    FControl = &control;
+    FAlive.emplace(&control);
+    for (std::size_t i = 0; *FAlive && i < control.Observers().size(); ++i)
+      control.Observers()[i]->BeforeDispatch(control, event);
+  }
+  ~TObservedDispatch() {
+    for (std::size_t i = 0; FControl && *FAlive && i < FControl->Observers().size(); ++i)
+      FControl->Observers()[i]->AfterDispatch(*FControl, FEvent);
+  }
+  TObservedDispatch(const TObservedDispatch&) = delete;
+  TObservedDispatch& operator=(const TObservedDispatch&) = delete;
+
+private:
+  TWinControl* FControl = nullptr; // null when nothing observes it
+  const QEvent& FEvent;
+  std::optional<TComponentTracker> FAlive;
+};
 
 // The dispatch of one event to one control, through its own window (a TWindowBridge:
 // `bridge` set, the event is the layer's) or through the filter on a standard Qt
@@ -214,7 +241,7 @@ public:
       return false;
     if (IsInput(event.type()) && !FWidget.isEnabled())
       return Disabled(event);
-    const TAccessibleHold accessible(&FControl, event); // tells a screen reader what changed
+    const TObservedDispatch observed(FControl, event); // (a screen reader is told what changed)
     const TWindowBridge::TDispatchScope scope;
     const auto* input = event.isInputEvent() ? static_cast<const QInputEvent*>(&event) : nullptr;
     const auto outerModifiers =
@@ -224,7 +251,7 @@ public:
       ~TRestore() { gEventModifiers = modifiers; }
     } restoreModifiers{outerModifiers};
     bool handled = false;
-    TWinControl::Guarded([&] {
+    Guarded([&] {
       switch (event.type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick: // the second press of a double-click, with ssDouble
@@ -290,8 +317,9 @@ private:
     return Own();
   }
 
-  // The control uses the turn or leaves it to the parent (Qt passes an ignored wheel
-  // event on).
+  // The control uses the turn or not; either way the turn ends here: Qt passes an
+  // unused one to no parent widget, since every window of the layer stops mouse events
+  // (Qt::WA_NoMousePropagation, InitWidget).
   bool Wheel(QWheelEvent& w) {
     const QPoint g = w.globalPosition().toPoint();
     const bool used = FControl.DoMouseWheel(ShiftOf(w.modifiers(), w.buttons()), w.angleDelta().y(),
@@ -381,7 +409,7 @@ void TWindowBridge::paintEvent(QPaintEvent*) {
     return;
   {
     const TDispatchScope scope;
-    TWinControl::Guarded([custom] { custom->Update(); });
+    Guarded([custom] { custom->Update(); });
   }
   if (FControl) { // (Update may have freed the control: the window is then detached)
     QPainter p(this);
@@ -397,6 +425,55 @@ bool TEventFilter::eventFilter(QObject* watched, QEvent* e) {
   if (FControl && watched == parent())
     return TDispatch(*FControl, *static_cast<QWidget*>(watched), nullptr).Run(*e);
   return false;
+}
+
+// ---- A control's window ----
+//
+// The members of the controls that make and unmake their windows: the layer's own
+// window for a windowed control, the filter for a standard Qt widget.
+
+QWidget* TWinControl::CreateWidget() {
+  return new TWindowBridge(this);
+}
+
+void TWinControl::InitWidget(QWidget* widget) {
+  if (!dynamic_cast<TWindowBridge*>(widget))
+    widget->installEventFilter(new TEventFilter(this, widget));
+  widget->setFont(Font()->ToQFont());
+  widget->setEnabled(Enabled());
+  widget->setFocusPolicy(FocusPolicy());
+  // A mouse event that a child's widget ignores stays there: every event reaches the
+  // layer once, for the control under the pointer.
+  widget->setAttribute(Qt::WA_NoMousePropagation);
+}
+
+QWidget* TCustomControl::CreateWidget() {
+  auto* w = new TWindowBridge(this);
+  w->setAttribute(Qt::WA_OpaquePaintEvent);
+  return w;
+}
+
+void TWinControl::DestroyHandle() {
+  if (!FWidget)
+    return;
+  QWidget* w = FWidget;
+  FWidget = nullptr;
+  if (auto* bridge = dynamic_cast<TWindowBridge*>(w))
+    bridge->Detach();
+  for (QObject* child : w->children()) // (no qobject_cast: the filter has no meta-object)
+    if (auto* filter = dynamic_cast<TEventFilter*>(child))
+      filter->Detach();
+  w->hide();
+  if (TWindowBridge::Dispatching())
+    w->deleteLater();
+  else
+    delete w;
+}
+
+TCustomControl* TCustomControl::FromHandle(HWND window) {
+  // (No dynamic_cast: this is asked for each invalidated cell.)
+  auto* bridge = qobject_cast<TWindowBridge*>(window);
+  return bridge ? bridge->Custom() : nullptr;
 }
 
 } // namespace vcl

@@ -1,6 +1,7 @@
 // The layer's side of Qt's event delivery (private to the layer): the widget of a
-// windowed control, the filter on standard Qt widgets, and the one dispatcher that
-// turns Qt's events into the controls' hooks.
+// windowed control, the filter on standard Qt widgets, and the dispatcher that turns
+// Qt's input and focus events into the controls' hooks (WindowBridge.cpp, which also
+// makes and unmakes the controls' windows).
 #pragma once
 
 #include "Controls.h"
@@ -11,9 +12,10 @@
 namespace vcl {
 
 // The widget of a windowed control: its events go to the control's hooks (the
-// dispatcher in WindowBridge.cpp), the rest to QWidget.
+// dispatcher in WindowBridge.cpp), the rest to QWidget; a paint event runs the
+// self-painting control's Update and shows its picture.
 class TWindowBridge : public QWidget {
-  // A class name of its own, by which Qt's accessibility asks the layer.
+  // A meta-object of its own: qobject_cast finds the layer's windows among Qt's.
   Q_OBJECT
 
 public:

@@ -1,7 +1,7 @@
 // The dispatcher under real Qt input: who takes the focus on a click, Tab and
 // SetFocus, arrows wanted or not, the double-click flag, one mouse event for one control, nothing
-// for the controls of a form being destroyed, forms freed by their own handlers, and failures of
-// any type stopped at the dispatch boundary.
+// for the controls of a form being destroyed, forms freed by their own handlers, failures of
+// any type stopped at the dispatch boundary, and what a control's observers hear.
 #include "layer_fixture.h"
 
 #include "ExtCtrls.h"
@@ -10,8 +10,11 @@
 
 #include <QCloseEvent>
 #include <QPointer>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 using namespace vcl;
 using namespace layer_test;
@@ -466,6 +469,173 @@ TEST_F(Dispatch, AFormFreedByItsOwnHandlerLeavesNothingBehind) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
   }
+}
+
+// What an observer hears, in order, with the hooks of TObserved between; input and
+// focus events only (the dispatcher tells them of every event).
+std::vector<std::string>* gHeard = nullptr;
+
+std::string EventName(QEvent::Type type) {
+  switch (type) {
+  case QEvent::MouseButtonPress:
+    return "press";
+  case QEvent::MouseButtonRelease:
+    return "release";
+  case QEvent::KeyPress:
+    return "key";
+  case QEvent::Wheel:
+    return "wheel";
+  case QEvent::FocusIn:
+    return "focus in";
+  default:
+    return {};
+  }
+}
+
+struct TEar : TControlObserver {
+  std::string name;
+  explicit TEar(std::string n) : name(std::move(n)) {}
+  void Heard(const std::string& what) { gHeard->push_back(name + ": " + what); }
+  bool destroying = false;
+  void ControlDestroying(TControl&) override { // (each destructor tells it: once is enough here)
+    if (!std::exchange(destroying, true))
+      Heard("destroying");
+  }
+  void HintChanged(TControl& c) override { Heard("hint " + c.Hint()); }
+  void BeforeDispatch(TWinControl&, const QEvent& e) override {
+    if (!EventName(e.type()).empty())
+      Heard("before " + EventName(e.type()));
+  }
+  void AfterDispatch(TWinControl&, const QEvent& e) override {
+    if (!EventName(e.type()).empty())
+      Heard("after " + EventName(e.type()));
+  }
+};
+
+// Records its hooks among what the observers hear; frees itself on a press when told to.
+class TObserved : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  bool freeOnPress = false;
+  void MouseDown(TMouseButton, TShiftState, Integer, Integer) override {
+    gHeard->push_back("MouseDown");
+    if (freeOnPress)
+      delete this; // the window is deleted once the event is over
+  }
+  void MouseUp(TMouseButton, TShiftState, Integer, Integer) override {
+    gHeard->push_back("MouseUp");
+  }
+  void WMKeyDown(TWMKey&) override { gHeard->push_back("WMKeyDown"); }
+  bool DoMouseWheel(TShiftState, int, TPoint) override {
+    gHeard->push_back("DoMouseWheel");
+    return false;
+  }
+};
+
+TEST_F(Dispatch, AControlsObserversHearEachEventAroundItsHooksWhileTheControlLives) {
+  struct Case {
+    const char* name;
+    std::function<void(TWinControl*)> act;
+    bool freeOnPress;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"a click",
+       [](TWinControl* c) { QTest::mouseClick(c->Handle(), Qt::LeftButton, {}, QPoint(5, 5)); },
+       false,
+       {"a: before press", "b: before press", "MouseDown", "a: after press", "b: after press",
+        "a: before release", "b: before release", "MouseUp", "a: after release",
+        "b: after release"}},
+      {"a key",
+       [](TWinControl* c) { QTest::keyClick(c->Handle(), Qt::Key_PageDown); },
+       false,
+       {"a: before key", "b: before key", "WMKeyDown", "a: after key", "b: after key"}},
+      {"the wheel",
+       [](TWinControl* c) {
+         const QPoint at(5, 5);
+         QWheelEvent e(at, c->Handle()->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+         QApplication::sendEvent(c->Handle(), &e);
+       },
+       false,
+       {"a: before wheel", "b: before wheel", "DoMouseWheel", "a: after wheel", "b: after wheel"}},
+      {"a hint written",
+       [](TWinControl* c) { c->SetHint("Pay day"); },
+       false,
+       {"a: hint Pay day", "b: hint Pay day"}},
+      // No observer asks a freed control's list afterwards (ASan's use-after-free).
+      {"a press whose handler frees the control",
+       [](TWinControl* c) { QTest::mousePress(c->Handle(), Qt::LeftButton, {}, QPoint(5, 5)); },
+       true,
+       {"a: before press", "b: before press", "MouseDown", "a: destroying", "b: destroying"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewForm();
+    std::vector<std::string> heard;
+    gHeard = &heard;
+    auto* control = Add<TObserved>(20, 20, 80, 60);
+    control->SetTabStop(true);
+    control->freeOnPress = c.freeOnPress;
+    TEar a("a"), b("b"), gone("gone");
+    control->AddObserver(&a);
+    control->AddObserver(&gone);
+    control->AddObserver(&b);
+    control->RemoveObserver(&gone);
+    ShowForm();
+    control->SetFocus();
+    QTest::qWait(5);
+    heard.clear();
+    c.act(control);
+    EXPECT_EQ(heard, c.heard);
+    if (!c.freeOnPress) {
+      control->RemoveObserver(&a);
+      control->RemoveObserver(&b);
+    }
+    form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    gHeard = nullptr;
+  }
+}
+
+TEST_F(Dispatch, AStandardControlsEventsReachItsObserversAndTheObserverOfEveryControl) {
+  std::vector<std::string> heard;
+  gHeard = &heard;
+  auto* edit = Add<TEdit>(20, 20, 100, 21);
+  auto* panel = Add<TCustomPanel>(20, 60, 100, 60);
+  auto* inPanel = new TButton(form.get());
+  inPanel->SetParent(panel);
+  TEar ear("edit"), all("all");
+  edit->AddObserver(&ear);
+  ShowForm();
+  edit->SetFocus();
+  QTest::qWait(5);
+  heard.clear();
+  QTest::mouseClick(edit->Handle(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(heard, (std::vector<std::string>{"edit: before press", "edit: after press",
+                                             "edit: before release", "edit: after release"}));
+  edit->RemoveObserver(&ear);
+
+  // Every control that goes, children included, while the observer of all listens.
+  heard.clear();
+  std::vector<TControl*> gone;
+  struct TAll : TControlObserver {
+    std::vector<TControl*>* gone;
+    void ControlDestroying(TControl& c) override {
+      if (std::find(gone->begin(), gone->end(), &c) == gone->end())
+        gone->push_back(&c);
+    }
+  } every;
+  every.gone = &gone;
+  TControl::ObserveAll(&every);
+  const std::vector<TControl*> expected{panel, inPanel};
+  delete panel;
+  TControl::StopObservingAll(&every);
+  EXPECT_EQ(gone, expected);
+  delete edit;
+  EXPECT_EQ(gone, expected);
+  EXPECT_EQ(heard, std::vector<std::string>{});
+  gHeard = nullptr;
 }
 
 } // namespace dispatch_test

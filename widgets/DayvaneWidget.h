@@ -46,7 +46,7 @@ public:
   // ---- The selected date, years 1..9999 ----
   QDate selectedDate() const;
   // Selects the date and shows its month; an invalid date or one outside years
-  // 1..9999 is ignored. Emits nothing, as no other property write does.
+  // 1..9999 is ignored. Emits nothing (a range write that moves the date does emit).
   void setSelectedDate(QDate date);
 
   // ---- The days a user may select, as QCalendarWidget's date range ----

@@ -60,7 +60,7 @@ void Paint(TComponent& root) {
     return;
   rootControl->HandleNeeded();
   for (TCustomControl* c : painted)
-    TWinControl::Guarded([c] { c->Repaint(); });
+    Guarded([c] { c->Repaint(); });
 }
 
 } // namespace
