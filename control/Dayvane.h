@@ -86,6 +86,9 @@ public:
   // date range. For callers that
   // refuse a date in their own way (the Qt widget).
   bool SelectDate(vcl::Word day, vcl::Word month, vcl::Word year);
+  // A day of the month on screen: the selected date, except after Escape or a
+  // right-button release put the selection back to the date last set.
+  vcl::TDateTime ViewDate() const { return FViewDate; }
 
   // ---- The date range: the days a user may select ----
   // By default the calendar's own ends (1 January of year 1, 31 December 9999). Days

@@ -261,7 +261,8 @@ bool TDayvane::StepByKey(int months, int years) {
 
 // With dvoWheel: a month per notch in the day view and a year in the month view,
 // backward as the wheel turns away from the user, each notch reported as a Page key
-// reports. A high-resolution wheel's small turns add up to whole notches.
+// reports. A high-resolution wheel's small turns add up to whole notches. A turn that
+// steps nothing (at the calendar's or the range's end) is left to the parent.
 bool TDayvane::DoMouseWheel(TShiftState, int wheelDelta, TPoint) {
   if (!FOptions.Contains(dvoWheel))
     return false;
@@ -271,9 +272,13 @@ bool TDayvane::DoMouseWheel(TShiftState, int wheelDelta, TPoint) {
   FWheelDelta -= notches * Notch;
   const int step = notches > 0 ? -1 : 1;
   const TComponentTracker alive(this);
+  bool used = notches == 0; // a turn short of a notch waits for the rest
   for (int i = 0; i < std::abs(notches) && alive; ++i) {
     const TDateTime orig = FDate;
-    if (!StepByKey(FDayMode ? step : 0, FDayMode ? 0 : step) || !alive)
+    if (!StepByKey(FDayMode ? step : 0, FDayMode ? 0 : step))
+      break;
+    used = true;
+    if (!alive)
       break;
     const TDateTime newDate = FDate;
     if (FOnDateChange)
@@ -281,7 +286,7 @@ bool TDayvane::DoMouseWheel(TShiftState, int wheelDelta, TPoint) {
     if (alive && FOnMonthChange)
       FOnMonthChange(this, orig, newDate);
   }
-  return true;
+  return used;
 }
 
 // The cursor and the selection to a date, put into the date range; only the two cells
@@ -309,11 +314,16 @@ bool TDayvane::MoveCursor(int days) {
   return true;
 }
 
+// A key it acts on is cleared, so that the window passes the others on (Escape with
+// nothing to put back closes a dialog).
 void TDayvane::KeyPress(char& key) {
-  if (key == ' ' && FMonthSelect)
+  if (key == ' ' && FMonthSelect) {
+    key = 0;
     ToggleDayMode(); // unlike the caption, without OnMonthSelect
-  else if (key == 27)
+  } else if (key == 27 && FDateSaved && FDate != FSavedDate) {
+    key = 0;
     RestoreSavedDate();
+  }
 }
 
 // The focus rectangle comes and goes with the focus.

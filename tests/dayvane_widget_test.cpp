@@ -35,13 +35,13 @@ QString Text(QDate date) {
 struct TSignalLog {
   std::vector<std::string> lines;
   void Listen(DayvaneWidget* w) {
-    QObject::connect(w, &DayvaneWidget::daySelected,
-                     [this](QDate d) { Add("daySelected " + Text(d)); });
-    QObject::connect(w, &DayvaneWidget::selectedDateChanged, [this](QDate a, QDate b) {
-      Add("selectedDateChanged " + Text(a) + " " + Text(b));
-    });
-    QObject::connect(w, &DayvaneWidget::shownMonthChanged, [this](QDate a, QDate b) {
-      Add("shownMonthChanged " + Text(a) + " " + Text(b));
+    QObject::connect(w, &DayvaneWidget::selectionChanged,
+                     [this, w] { Add("selectionChanged " + Text(w->selectedDate())); });
+    QObject::connect(w, &DayvaneWidget::clicked, [this](QDate d) { Add("clicked " + Text(d)); });
+    QObject::connect(w, &DayvaneWidget::activated,
+                     [this](QDate d) { Add("activated " + Text(d)); });
+    QObject::connect(w, &DayvaneWidget::currentPageChanged, [this](int year, int month) {
+      Add(QString("currentPageChanged %1 %2").arg(year).arg(month));
     });
     QObject::connect(w, &DayvaneWidget::monthViewToggled, [this](bool m) {
       Add(m ? "monthViewToggled true" : "monthViewToggled false");
@@ -58,13 +58,15 @@ QFont Arial(int pixels) {
 }
 
 // A Qt window as a Qt program makes one: a label, the calendar, a label, in a
-// QVBoxLayout, Arial 11 px; shown and active. "Now" is 11 February 1999.
+// QVBoxLayout, Arial 11 px, in English as the United States write it (weeks from
+// Sunday); shown and active. "Now" is 11 February 1999.
 class WidgetTest : public DayvaneTest {
 public: // the tables' rows act on the fixture
   void SetUp() override {
     DayvaneTest::SetUp();
     window = std::make_unique<QWidget>();
     window->setFont(Arial(11));
+    window->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     auto* layout = new QVBoxLayout(window.get());
     layout->addWidget(new QLabel("Above"));
     calendar = new DayvaneWidget;
@@ -193,10 +195,9 @@ TEST_F(WidgetTest, AClickAndKeysEmitOneSignalPerEventWithTheControlsDates) {
   Key(Qt::Key_Right);
   Key(Qt::Key_PageDown);
   Key(Qt::Key_Up);
-  EXPECT_EQ(log.lines, (Lines{"daySelected 1999-02-17", "selectedDateChanged 1999-02-17 1999-02-18",
-                              "selectedDateChanged 1999-02-18 1999-03-18",
-                              "shownMonthChanged 1999-02-18 1999-03-18",
-                              "selectedDateChanged 1999-03-18 1999-03-11"}));
+  EXPECT_EQ(log.lines, (Lines{"selectionChanged 1999-02-17", "clicked 1999-02-17",
+                              "selectionChanged 1999-02-18", "currentPageChanged 1999 3",
+                              "selectionChanged 1999-03-18", "selectionChanged 1999-03-11"}));
   EXPECT_EQ(calendar->selectedDate(), QDate(1999, 3, 11));
 
   // The caption (between the arrows) opens the month view and closes it again.
@@ -212,6 +213,9 @@ TEST_F(WidgetTest, AClickAndKeysEmitOneSignalPerEventWithTheControlsDates) {
 TEST_F(WidgetTest, PropertyWritesRepaintAndBadValuesAreIgnoredQuietly) {
   calendar->setProperty("selectedDate", QDate(2000, 2, 29));
   EXPECT_EQ(calendar->selectedDate(), QDate(2000, 2, 29));
+  // A write tells its change as the user's would (the property's NOTIFY signal).
+  EXPECT_EQ(log.lines, (Lines{"currentPageChanged 2000 2", "selectionChanged 2000-02-29"}));
+  log.lines.clear();
   EXPECT_EQ(TDayvaneAccess{Control()}.Caption(), "Feb 2000");
   const QImage before = Picture();
   calendar->setSelectionColor(QColor(0, 0, 255));
@@ -299,10 +303,16 @@ TEST_F(WidgetTest, TheDateRangeAsQCalendarWidgetHasIt) {
   }
   EXPECT_EQ(std::pair(calendar->minimumDate(), calendar->maximumDate()),
             std::pair(QDate(1999, 2, 5), QDate(1999, 2, 20)));
-  // The selection was moved into each range, as the control reports it; a date outside
-  // is refused; days outside are drawn in the disabled colour and take no click.
+  // The selection was moved into each range, with a signal each time it moved; a date
+  // outside is put into it; days outside are drawn in the disabled colour and take no
+  // click.
   EXPECT_EQ(calendar->selectedDate(), QDate(1999, 2, 5));
+  EXPECT_EQ(log.lines, (Lines{"currentPageChanged 1999 3", "selectionChanged 1999-03-01",
+                              "currentPageChanged 1999 1", "selectionChanged 1999-01-31",
+                              "currentPageChanged 1999 2", "selectionChanged 1999-02-05"}));
   calendar->setSelectedDate(QDate(1999, 2, 21));
+  EXPECT_EQ(calendar->selectedDate(), QDate(1999, 2, 20));
+  calendar->setSelectedDate(QDate(1998, 12, 25));
   EXPECT_EQ(calendar->selectedDate(), QDate(1999, 2, 5));
   calendar->setDisabledColor(QColor(0xFF, 0, 0xFF));
   EXPECT_GT(CountColour(Picture(), qRgb(0xFF, 0, 0xFF)), 50);
@@ -366,7 +376,7 @@ TEST_F(WidgetTest, FocusComesBySetFocusAndByTabWhenThePolicySaysSo) {
   QTest::keyClick(window->windowHandle(), Qt::Key_Backtab);
   EXPECT_TRUE(control->hasFocus());
   Key(Qt::Key_Left); // and the keys reach it
-  EXPECT_EQ(log.lines, Lines{"selectedDateChanged 1999-02-11 1999-02-10"});
+  EXPECT_EQ(log.lines, Lines{"selectionChanged 1999-02-10"});
 }
 
 TEST_F(WidgetTest, AScreenReaderFindsTheCalendarsTableInTheWidget) {
@@ -416,23 +426,22 @@ TEST_F(WidgetTest, DeletedByItsOwnSignalsSlot) {
     std::function<void(WidgetTest&)> act;
   };
   const Row rows[] = {
-      {"daySelected, from a click",
+      {"clicked, from a click",
        [](WidgetTest& t) {
-         QObject::connect(t.calendar, &DayvaneWidget::daySelected,
+         QObject::connect(t.calendar, &DayvaneWidget::clicked,
                           [&t] { delete std::exchange(t.calendar, nullptr); });
          t.Click(t.CellCenter(QDate(1999, 2, 17)));
        }},
-      {"selectedDateChanged, from a key",
+      {"selectionChanged, from a key",
        [](WidgetTest& t) {
          t.Click(t.CellCenter(QDate(1999, 2, 17)));
-         QObject::connect(t.calendar, &DayvaneWidget::selectedDateChanged,
+         QObject::connect(t.calendar, &DayvaneWidget::selectionChanged,
                           [&t] { delete std::exchange(t.calendar, nullptr); });
          t.Key(Qt::Key_PageDown);
        }},
-      {"deleteLater from daySelected",
+      {"deleteLater from clicked",
        [](WidgetTest& t) {
-         QObject::connect(t.calendar, &DayvaneWidget::daySelected, t.calendar,
-                          &QObject::deleteLater);
+         QObject::connect(t.calendar, &DayvaneWidget::clicked, t.calendar, &QObject::deleteLater);
          t.Click(t.CellCenter(QDate(1999, 2, 17)));
          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
          t.calendar = nullptr;
