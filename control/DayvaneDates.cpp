@@ -131,6 +131,20 @@ void TDayvane::SetDate(Word day, Word month, Word year) {
   Repaint();
 }
 
+void TDayvane::ShowMonth(Word month, Word year) {
+  Word y, m, d;
+  DecodeDate(FDate, y, m, d);
+  if (y != year || m != month) {
+    DecodeDate(FViewDate, y, m, d);
+    d = std::min(d, DaysInMonth(month, year));
+  }
+  FViewDate = IntoRange(EncodeDate(year, month, d)); // fails before anything changes
+  DecodeDate(FViewDate, y, m, d);
+  UpdateCaption(m, y);
+  Repaint();
+  AccessibleChanged();
+}
+
 void TDayvane::GetDate(Word& day, Word& month, Word& year) const {
   DecodeDate(FDate, year, month, day);
 }

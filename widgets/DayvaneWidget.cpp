@@ -428,11 +428,9 @@ int DayvaneWidget::monthShown() const {
 }
 
 void DayvaneWidget::setCurrentPage(int year, int month) {
-  if (!d->calendar || month < 1 || month > 12 || year < MinYear || year > MaxYear)
+  if (month < 1 || month > 12 || year < MinYear || year > MaxYear)
     return;
-  const QDate first(year, month, 1);
-  const int day = std::min(ToQDate(d->calendar->ViewDate()).day(), first.daysInMonth());
-  setSelectedDate(QDate(year, month, day));
+  d->Change([year, month](TDayvane& c) { c.ShowMonth(Word(month), Word(year)); });
 }
 
 void DayvaneWidget::showNextMonth() {
@@ -454,7 +452,8 @@ void DayvaneWidget::showPreviousYear() {
 }
 
 void DayvaneWidget::showSelectedDate() {
-  setSelectedDate(selectedDate());
+  const QDate date = selectedDate();
+  setCurrentPage(date.year(), date.month());
 }
 
 void DayvaneWidget::showToday() {

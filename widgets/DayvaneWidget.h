@@ -177,8 +177,8 @@ public slots:
   void setSelectedDate(QDate date);
   // Both ends at once; given the wrong way round, they are swapped.
   void setDateRange(QDate minimum, QDate maximum);
-  // Shows the month. The selection is the calendar's cursor: it goes with the page
-  // (the same day, cut to the month's length and into the range), as an arrow takes it.
+  // Shows the month and leaves the selection where it is; the keys go on from the day
+  // the page shows for it (the selected day in its own month).
   void setCurrentPage(int year, int month);
   void showNextMonth();
   void showPreviousMonth();
