@@ -156,12 +156,17 @@ struct DayvaneWidget::Private {
       emit host->activated(now.selected);
   }
 
-  // A write of the program's: the step on the control, then its signals. A date
-  // function may delete the widget while the step repaints; nothing is touched then.
-  template <class Write> void Change(Write&& write) {
+  // A write of the program's: its steps on the control, then its signals. A date
+  // function may delete the widget while a step repaints; nothing is touched then,
+  // neither the next step nor the signals.
+  template <class... Steps> void Change(Steps&&... steps) {
     if (!calendar)
       return;
-    calendar->Run([&] { write(*calendar); });
+    THostedDayvane& c = *calendar;
+    c.Run([&] {
+      const TComponentTracker alive(&c);
+      ((alive ? steps(c) : void()), ...);
+    });
   }
 
   QColor ReadColor(TColor (TDayvane::*read)() const) const;
@@ -184,8 +189,10 @@ struct DayvaneWidget::Private {
     const QDate day = ToQDate(date);
     if (const auto format = formats.find(day); format != formats.end())
       isEvent = format->fontWeight() >= QFont::DemiBold;
-    if (!isEvent && boldDate)
-      isEvent = boldDate(day);
+    if (!isEvent && boldDate) {
+      const BoldDateFunction ask = boldDate; // it may delete the widget, and itself with it
+      isEvent = ask(day);
+    }
   }
   void GetDateHintString(TObject*, TDateTime date, bool&, std::string& hint) {
     const QDate day = ToQDate(date);
@@ -193,7 +200,7 @@ struct DayvaneWidget::Private {
         format != formats.end() && format->hasProperty(QTextFormat::TextToolTip))
       hint = format->toolTip().toStdString();
     else if (dateToolTip)
-      hint = dateToolTip(day).toStdString();
+      hint = DateToolTipFunction(dateToolTip)(day).toStdString(); // (a copy, as above)
   }
 
   void ApplyFont() {
@@ -211,27 +218,44 @@ struct DayvaneWidget::Private {
   // The locale's first day and names where the program set none.
   void ApplyLocale() {
     const QLocale locale = q->locale();
-    if (!ownFirstDay)
-      calendar->SetStartDay(locale.firstDayOfWeek());
-    if (!ownDayNames) {
-      TNameofDays table;
-      for (int day = 1; day <= 7; ++day)
-        table.SetName(day, locale.standaloneDayName(day, QLocale::ShortFormat).toStdString());
-      calendar->SetNameofDays(&table);
-    }
-    if (!ownMonthNames)
-      SetMonthNames(
-          [&locale](int month) { return locale.standaloneMonthName(month, QLocale::ShortFormat); });
+    const bool firstDay = !ownFirstDay, days = !ownDayNames, months = !ownMonthNames;
+    Change(
+        [&](TDayvane& c) {
+          if (firstDay)
+            c.SetStartDay(locale.firstDayOfWeek());
+        },
+        [&](TDayvane& c) {
+          if (days)
+            SetDayNames(c, [&locale](int day) {
+              return locale.standaloneDayName(day, QLocale::ShortFormat);
+            });
+        },
+        [&](TDayvane& c) {
+          if (months)
+            SetMonthNames(c, [&locale](int month) {
+              return locale.standaloneMonthName(month, QLocale::ShortFormat);
+            });
+        },
+        [&](TDayvane& c) {
+          if (months)
+            RebuildCaption(c);
+        });
   }
-  template <class Name> void SetMonthNames(Name name) {
+  template <class Name> static void SetDayNames(TDayvane& c, Name name) {
+    TNameofDays table;
+    for (int day = 1; day <= 7; ++day)
+      table.SetName(day, name(day).toStdString());
+    c.SetNameofDays(&table);
+  }
+  template <class Name> static void SetMonthNames(TDayvane& c, Name name) {
     TNameofMonths table;
     for (int month = 1; month <= 12; ++month)
       table.SetName(month, name(month).toStdString());
-    calendar->SetNameofMonths(&table);
-    // The caption is built when the view or the range changes: the range, written
-    // anew, builds it from the new names and leaves the dates as they are.
-    calendar->SetMinDate(calendar->MinDate());
+    c.SetNameofMonths(&table);
   }
+  // The caption is built when the view or the range changes: the range, written anew,
+  // builds it from new names and leaves the dates as they are.
+  static void RebuildCaption(TDayvane& c) { c.SetMinDate(c.MinDate()); }
 
   // The calendars whose QApplication may still go before them: each is taken apart
   // while that application is still there (a widget that outlives its QApplication
@@ -391,7 +415,7 @@ void DayvaneWidget::changeEvent(QEvent* event) {
       d->calendar->SetEnabled(isEnabled());
       break;
     case QEvent::LocaleChange:
-      d->Change([this](TDayvane&) { d->ApplyLocale(); });
+      d->ApplyLocale();
       break;
     default:
       break;
@@ -488,20 +512,16 @@ void DayvaneWidget::setDateRange(QDate minimum, QDate maximum) {
     std::swap(minimum, maximum);
   // One end at a time, in an order that never has the minimum after the maximum; the
   // first end's repaint may have freed the calendar.
-  d->Change([minimum, maximum](TDayvane& calendar) {
-    const TComponentTracker alive(&calendar);
-    const bool maximumFirst = ToTDateTime(minimum) > calendar.MaxDate();
-    if (maximumFirst)
-      calendar.SetMaxDate(ToTDateTime(maximum));
-    else
-      calendar.SetMinDate(ToTDateTime(minimum));
-    if (!alive)
-      return;
-    if (maximumFirst)
-      calendar.SetMinDate(ToTDateTime(minimum));
-    else
-      calendar.SetMaxDate(ToTDateTime(maximum));
-  });
+  d->Change(
+      [minimum, maximum](TDayvane& c) {
+        if (ToTDateTime(minimum) > c.MaxDate())
+          c.SetMaxDate(ToTDateTime(maximum));
+        else
+          c.SetMinDate(ToTDateTime(minimum));
+      },
+      // Then both, one of them the same again (a write that changes nothing moves nothing).
+      [minimum](TDayvane& c) { c.SetMinDate(ToTDateTime(minimum)); },
+      [maximum](TDayvane& c) { c.SetMaxDate(ToTDateTime(maximum)); });
 }
 
 // ---- Layout and view ----
@@ -656,11 +676,11 @@ void DayvaneWidget::Private::WriteColor(TColorWriter write, const QColor& color)
 }
 
 void DayvaneWidget::Private::WriteColor(TColorWriter write, TColor color) {
-  Change([write, color](TDayvane& c) {
-    (c.*write)(color);
-    if (write == TColorWriter(&TDayvane::SetColor))
-      c.Repaint(); // the panel's colour alone waits for the next paint
-  });
+  Change([write, color](TDayvane& c) { (c.*write)(color); },
+         [write](TDayvane& c) {
+           if (write == TColorWriter(&TDayvane::SetColor))
+             c.Repaint(); // the panel's colour alone waits for the next paint
+         });
 }
 
 QColor DayvaneWidget::textColor() const {
@@ -749,10 +769,7 @@ void DayvaneWidget::setDayNames(const QStringList& names) {
     return;
   d->ownDayNames = true;
   d->Change([&names](TDayvane& c) {
-    TNameofDays table;
-    for (int day = 1; day <= 7; ++day)
-      table.SetName(day, names[day - 1].toStdString());
-    c.SetNameofDays(&table);
+    Private::SetDayNames(c, [&names](int day) { return names[day - 1]; });
   });
 }
 
@@ -767,9 +784,11 @@ void DayvaneWidget::setMonthNames(const QStringList& names) {
   if (names.size() != 12)
     return;
   d->ownMonthNames = true;
-  d->Change([this, &names](TDayvane&) {
-    d->SetMonthNames([&names](int month) { return names[month - 1]; });
-  });
+  d->Change(
+      [&names](TDayvane& c) {
+        Private::SetMonthNames(c, [&names](int month) { return names[month - 1]; });
+      },
+      Private::RebuildCaption);
 }
 
 // ---- What the program says about dates ----
