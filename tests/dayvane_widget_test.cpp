@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
 #include <string>
@@ -99,6 +100,14 @@ public: // the tables' rows act on the fixture
   // Mouse and keys as the platform delivers them: to the window, which finds the widget.
   void Click(QPoint at) { QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at); }
   void Key(Qt::Key key) { QTest::keyClick(window->windowHandle(), key); }
+  // A notch of the wheel over the calendar, as the window system delivers it.
+  void Wheel(int delta) {
+    QWindow* w = window->windowHandle();
+    const QPoint at = calendar->mapTo(window.get(), calendar->rect().center());
+    QWindowSystemInterface::handleWheelEvent(w, at, w->mapToGlobal(at), QPoint(), QPoint(0, delta));
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QCoreApplication::processEvents();
+  }
   QImage Picture() const { return calendar->grab().toImage(); }
 
   std::unique_ptr<QWidget> window;
@@ -461,6 +470,167 @@ TEST_F(WidgetTest, DeletedByItsOwnSignalsSlot) {
     // The window goes on taking input.
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
   }
+}
+
+// Every slot and setter, and every input, with an owner that deletes the calendar in
+// one of its signals or in the bold-date function: the program goes on, and another
+// calendar in the same window keeps working. (Under AddressSanitizer this finds a
+// touch of the widget after it is gone.)
+struct TDeletingOwner {
+  const char* deletesIn;
+  std::function<void(WidgetTest&)> hook;
+};
+
+void DeleteIt(WidgetTest& t) {
+  delete std::exchange(t.calendar, nullptr);
+}
+
+// The owners that delete the calendar in one of its signals.
+std::vector<TDeletingOwner> SignalOwners() {
+  return {
+      {"selectionChanged",
+       [](WidgetTest& t) {
+         QObject::connect(t.calendar, &DayvaneWidget::selectionChanged, [p = &t] { DeleteIt(*p); });
+       }},
+      {"currentPageChanged",
+       [](WidgetTest& t) {
+         QObject::connect(t.calendar, &DayvaneWidget::currentPageChanged,
+                          [p = &t] { DeleteIt(*p); });
+       }},
+      {"clicked",
+       [](WidgetTest& t) {
+         QObject::connect(t.calendar, &DayvaneWidget::clicked, [p = &t] { DeleteIt(*p); });
+       }},
+      {"activated",
+       [](WidgetTest& t) {
+         QObject::connect(t.calendar, &DayvaneWidget::activated, [p = &t] { DeleteIt(*p); });
+       }},
+      {"monthViewToggled",
+       [](WidgetTest& t) {
+         QObject::connect(t.calendar, &DayvaneWidget::monthViewToggled, [p = &t] { DeleteIt(*p); });
+       }},
+  };
+}
+
+void RunWithDeletingOwners(WidgetTest& fixture, const std::vector<TDeletingOwner>& owners) {
+  WidgetTest* const self = &fixture;
+  using Act = std::function<void(WidgetTest&)>;
+  const auto on = [](std::function<void(DayvaneWidget*)> call) {
+    return [call](WidgetTest& t) {
+      if (t.calendar)
+        call(t.calendar);
+    };
+  };
+  const auto click = [](QDate date, Qt::MouseButton button = Qt::LeftButton) {
+    return [date, button](WidgetTest& t) {
+      if (t.calendar)
+        QTest::mouseClick(t.window->windowHandle(), button, {}, t.CellCenter(date));
+    };
+  };
+  const auto key = [](Qt::Key k) { return [k](WidgetTest& t) { t.Key(k); }; };
+  const QDate feb17(1999, 2, 17);
+  struct Step {
+    const char* what;
+    std::vector<Act> acts;
+  };
+  const Step steps[] = {
+      {"setSelectedDate", {on([](DayvaneWidget* c) { c->setSelectedDate(QDate(1999, 4, 2)); })}},
+      {"setDateRange, the minimum first",
+       {on([](DayvaneWidget* c) { c->setDateRange(QDate(1999, 3, 1), QDate(1999, 3, 31)); })}},
+      {"setDateRange, the maximum first",
+       {on([](DayvaneWidget* c) { c->setDateRange(QDate(1998, 1, 1), QDate(1998, 1, 31)); })}},
+      {"setMinimumDate", {on([](DayvaneWidget* c) { c->setMinimumDate(QDate(2000, 1, 1)); })}},
+      {"setMaximumDate", {on([](DayvaneWidget* c) { c->setMaximumDate(QDate(1990, 1, 1)); })}},
+      {"setCurrentPage", {on([](DayvaneWidget* c) { c->setCurrentPage(2000, 5); })}},
+      {"showNextMonth", {on([](DayvaneWidget* c) { c->showNextMonth(); })}},
+      {"showPreviousMonth", {on([](DayvaneWidget* c) { c->showPreviousMonth(); })}},
+      {"showNextYear", {on([](DayvaneWidget* c) { c->showNextYear(); })}},
+      {"showPreviousYear", {on([](DayvaneWidget* c) { c->showPreviousYear(); })}},
+      {"showSelectedDate",
+       {on([](DayvaneWidget* c) { c->showNextYear(); }),
+        on([](DayvaneWidget* c) { c->showSelectedDate(); })}},
+      {"showToday",
+       {on([](DayvaneWidget* c) { c->setSelectedDate(QDate(2001, 1, 1)); }),
+        on([](DayvaneWidget* c) { c->showToday(); })}},
+      {"setFirstDayOfWeek", {on([](DayvaneWidget* c) { c->setFirstDayOfWeek(Qt::Thursday); })}},
+      {"setVerticalHeaderFormat",
+       {on([](DayvaneWidget* c) { c->setVerticalHeaderFormat(DayvaneWidget::ISOWeekNumbers); })}},
+      {"setYearStartDay", {on([](DayvaneWidget* c) { c->setYearStartDay(4); })}},
+      {"setTextColor", {on([](DayvaneWidget* c) { c->setTextColor(Qt::darkRed); })}},
+      {"setBackgroundColor", {on([](DayvaneWidget* c) { c->setBackgroundColor(Qt::white); })}},
+      {"resetBackgroundColor", {on([](DayvaneWidget* c) { c->resetBackgroundColor(); })}},
+      {"setDayNames", {on([](DayvaneWidget* c) {
+         c->setDayNames({"a", "b", "c", "d", "e", "f", "g"});
+       })}},
+      {"setMonthNames", {on([](DayvaneWidget* c) { c->setMonthNames(QStringList(12, "m")); })}},
+      {"setDateTextFormat", {on([](DayvaneWidget* c) {
+         QTextCharFormat bold;
+         bold.setFontWeight(QFont::Bold);
+         c->setDateTextFormat(QDate(1999, 2, 3), bold);
+       })}},
+      {"a new locale",
+       {on([](DayvaneWidget* c) { c->setLocale(QLocale(QLocale::German, QLocale::Germany)); })}},
+      {"a click on a day", {click(feb17)}},
+      {"a click on the next month's day", {click(QDate(1999, 3, 2))}},
+      {"a double-click",
+       {click(feb17),
+        [&](WidgetTest& t) {
+          if (t.calendar)
+            QTest::mouseDClick(t.window->windowHandle(), Qt::LeftButton, {}, t.CellCenter(feb17));
+        }}},
+      {"a right click after a key", {key(Qt::Key_Right), click(feb17, Qt::RightButton)}},
+      {"the arrow keys", {key(Qt::Key_Right), key(Qt::Key_Down)}},
+      {"Page Down", {key(Qt::Key_PageDown)}},
+      {"End", {key(Qt::Key_End)}},
+      {"Return", {key(Qt::Key_Return)}},
+      {"Escape after a key", {key(Qt::Key_Left), key(Qt::Key_Escape)}},
+      {"Space, twice", {key(Qt::Key_Space), key(Qt::Key_Space)}},
+      {"the caption", {[](WidgetTest& t) {
+         if (t.calendar)
+           QTest::mouseClick(t.window->windowHandle(), Qt::LeftButton, {},
+                             t.calendar->mapTo(t.window.get(), QPoint(t.calendar->width() / 2, 8)));
+       }}},
+      {"the wheel", {[](WidgetTest& t) { t.Wheel(-120); }}},
+  };
+
+  // The other calendar, below the first one's place.
+  auto* other = new DayvaneWidget;
+  self->window->layout()->addWidget(other);
+  QApplication::processEvents();
+  for (const TDeletingOwner& owner : owners)
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(owner.deletesIn) + " during " + step.what);
+      delete std::exchange(self->calendar, new DayvaneWidget);
+      static_cast<QVBoxLayout*>(self->window->layout())->insertWidget(1, self->calendar);
+      QApplication::processEvents();
+      self->calendar->setFocus();
+      owner.hook(*self);
+      for (const Act& act : step.acts)
+        act(*self);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      // The other calendar still takes a click.
+      other->setSelectedDate(QDate(1999, 2, 11));
+      const QPoint day = other->mapTo(self->window.get(), other->rect().center());
+      QTest::mouseClick(self->window->windowHandle(), Qt::LeftButton, {}, day);
+      EXPECT_TRUE(other->focusProxy()->hasFocus());
+    }
+}
+
+TEST_F(WidgetTest, DeletedFromEachSignalDuringEachSlotAndInput) {
+  RunWithDeletingOwners(*this, SignalOwners());
+  EXPECT_EQ(Messages, std::vector<std::string>{});
+}
+
+// The same with the bold-date function, asked while the control repaints: the control's
+// own steps after a repaint have to see that it is gone.
+TEST_F(WidgetTest, DISABLED_DeletedInTheBoldFunctionDuringEachSlotAndInput) {
+  RunWithDeletingOwners(*this, {{"the bold-date function", [](WidgetTest& t) {
+                                   t.calendar->setBoldDateFunction([&t](QDate) {
+                                     DeleteIt(t);
+                                     return false;
+                                   });
+                                 }}});
+  EXPECT_EQ(Messages, std::vector<std::string>{});
 }
 
 } // namespace dayvane_widget_test

@@ -389,11 +389,16 @@ DayvaneWidget::DayvaneWidget(QWidget* parent)
 
 DayvaneWidget::~DayvaneWidget() {
   d->UnwatchApplication();
+  // Deleted while an event of its own is dispatched (a slot or a date function deleted
+  // this widget), the control's window goes once that event is over: it must not go
+  // with this widget. During a paint it stays, hidden, in the window being painted
+  // (Qt's painting of that window goes on with it); after input it leaves the window,
+  // which the slot may delete too.
+  QWidget* const keeper =
+      d->calendar && d->calendar->Painting() && !isWindow() ? window() : nullptr;
   d->calendar.reset();
-  // Deleted while an event of its own is dispatched (a slot deleted this widget), the
-  // control's window goes once that event is over: it must not go with this widget.
   if (d->window)
-    d->window->setParent(nullptr);
+    d->window->setParent(keeper);
 }
 
 QSize DayvaneWidget::sizeHint() const {
