@@ -95,7 +95,8 @@ public: // the tables' rows act on the fixture
     TDayvaneAccess access{Control()};
     const dayvane::TGridCell cell = access.DateToCell(D(date.year(), date.month(), date.day()));
     const TRect r = access.CellRect(cell.Col, cell.Row);
-    return calendar->mapTo(window.get(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    return calendar->focusProxy()->mapTo(window.get(),
+                                         QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
   }
   // Mouse and keys as the platform delivers them: to the window, which finds the widget.
   void Click(QPoint at) { QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at); }
@@ -142,6 +143,29 @@ TEST_F(WidgetTest, TheLayoutGivesItTheSizeTheControlGivesItselfFromItsFont) {
   window->resize(window->width() + 200, window->height() + 200);
   QApplication::processEvents();
   EXPECT_EQ(calendar->size(), own);
+}
+
+TEST_F(WidgetTest, GivenRoomWithAPolicyThatLetsItGrowTheCalendarGrowsInTheMiddle) {
+  const QSize own = calendar->sizeHint();
+  const int teal = CountColour(Picture(), qRgb(0, 0x80, 0x80));
+  calendar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  window->resize(own.width() * 2, own.height() * 2 + 60);
+  QApplication::processEvents();
+  const QRect room(QPoint(), calendar->size());
+  const QRect drawn = calendar->focusProxy()->geometry();
+  EXPECT_GT(drawn.width(), own.width() * 3 / 2);
+  EXPECT_GT(drawn.height(), own.height() * 3 / 2);
+  EXPECT_TRUE(room.contains(drawn));
+  EXPECT_LE(std::abs(drawn.center().x() - room.center().x()), 1);
+  EXPECT_EQ(calendar->sizeHint(), own);                             // the font's size still
+  EXPECT_GT(CountColour(Picture(), qRgb(0, 0x80, 0x80)), teal * 2); // a larger selection box
+  Click(CellCenter(QDate(1999, 2, 17)));
+  EXPECT_EQ(calendar->selectedDate(), QDate(1999, 2, 17));
+  // A fixed policy again: its own size at the top-left corner.
+  calendar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  QApplication::processEvents();
+  EXPECT_EQ(calendar->size(), own);
+  EXPECT_EQ(calendar->focusProxy()->geometry(), QRect(QPoint(), own));
 }
 
 TEST_F(WidgetTest, ItsPictureIsTheControlsPixelForPixel) {

@@ -203,17 +203,65 @@ struct DayvaneWidget::Private {
       hint = DateToolTipFunction(dateToolTip)(day).toStdString(); // (a copy, as above)
   }
 
-  void ApplyFont() {
+  // The calendar in the widget's font: its size is the size hint. Given more room, with
+  // a size policy that lets it grow, it is drawn in the largest font that fits, in the
+  // middle of the widget. (Each font repaints, and a date function may delete the
+  // widget then: nothing is touched after that.)
+  QSize natural;
+  bool fitting = false; // the calendar is being sized: its size changes are this code's
+
+  bool SetPixels(int pixels) {
     TFont font;
     ToTFont(q->font(), q->fontInfo(), font);
+    if (pixels > 0)
+      font.SetHeight(-pixels);
+    const TComponentTracker alive(calendar.get());
     calendar->SetFont(&font);
+    return bool(alive);
+  }
+  bool Grows() const {
+    const QSizePolicy policy = q->sizePolicy();
+    return (policy.horizontalPolicy() & QSizePolicy::GrowFlag) &&
+           (policy.verticalPolicy() & QSizePolicy::GrowFlag);
+  }
+  void Fit() {
+    if (!calendar || fitting)
+      return;
+    fitting = true;
+    const QSize was = natural;
+    if (!SetPixels(0))
+      return;
+    natural = OwnSize();
+    const QSize room = q->size();
+    if (Grows() && room.width() > natural.width() && room.height() > natural.height()) {
+      const int own = std::max(1, q->fontInfo().pixelSize());
+      const double scale = std::min(double(room.width()) / natural.width(),
+                                    double(room.height()) / natural.height());
+      for (int pixels = int(own * scale); pixels > own; --pixels) {
+        if (!SetPixels(pixels))
+          return;
+        if (OwnSize().width() <= room.width() && OwnSize().height() <= room.height())
+          break;
+      }
+      if (OwnSize().width() > room.width() || OwnSize().height() > room.height())
+        if (!SetPixels(0))
+          return;
+    }
+    const QSize size = OwnSize();
+    const QPoint at = size == natural
+                          ? QPoint()
+                          : QRect(QPoint(), room).center() - QRect(QPoint(), size).center();
+    calendar->SetBounds(at.x(), at.y(), size.width(), size.height());
+    fitting = false;
+    if (natural != was) {
+      // Outside a layout the widget takes the new size itself; a layout hears of it.
+      q->updateGeometry();
+      q->resize(natural);
+    }
   }
   QSize OwnSize() const { return {calendar->Width(), calendar->Height()}; }
-  // Outside a layout the widget takes the new size itself; a layout hears of it.
-  void Resized() {
-    q->updateGeometry();
-    q->resize(OwnSize());
-  }
+  // The calendar sized itself (week numbers): it is laid out anew.
+  void Resized() { Fit(); }
 
   // The locale's first day and names where the program set none.
   void ApplyLocale() {
@@ -361,6 +409,7 @@ DayvaneWidget::DayvaneWidget(QWidget* parent)
   vcl::Application()->Initialize(); // the layer, on the program's QApplication
   d->calendar = std::make_unique<THostedDayvane>(*d);
   d->WatchApplication();
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   TDayvane& c = *d->calendar;
   c.SetOnDaySelect({d.get(), &Private::DaySelect});
   c.SetOnGetDateHint({d.get(), &Private::GetDateHint});
@@ -372,7 +421,7 @@ DayvaneWidget::DayvaneWidget(QWidget* parent)
   d->firstColors[3] = c.WeekendColor();
   d->firstColors[4] = c.Color();
   d->firstColors[5] = c.DisabledColor();
-  d->ApplyFont();
+  d->Fit();
   d->ApplyLocale();
   d->shown = d->Look();
   d->window = c.Handle();
@@ -383,8 +432,7 @@ DayvaneWidget::DayvaneWidget(QWidget* parent)
   d->window->show();
   setFocusProxy(d->window);        // setFocus() focuses the calendar; a click focuses it as well
   setFocusPolicy(Qt::StrongFocus); // Tab reaches it, as it reaches a QCalendarWidget
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  resize(d->OwnSize());
+  resize(d->natural);
 }
 
 DayvaneWidget::~DayvaneWidget() {
@@ -403,7 +451,7 @@ DayvaneWidget::~DayvaneWidget() {
 
 QSize DayvaneWidget::sizeHint() const {
   ensurePolished(); // a style sheet's font counts
-  return d->calendar ? d->OwnSize() : QSize();
+  return d->calendar ? d->natural : QSize();
 }
 
 QSize DayvaneWidget::minimumSizeHint() const {
@@ -414,7 +462,7 @@ void DayvaneWidget::changeEvent(QEvent* event) {
   if (d->calendar) {
     switch (event->type()) {
     case QEvent::FontChange:
-      d->ApplyFont();
+      d->Fit();
       break;
     case QEvent::EnabledChange:
       d->calendar->SetEnabled(isEnabled());
@@ -431,6 +479,7 @@ void DayvaneWidget::changeEvent(QEvent* event) {
 
 void DayvaneWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  d->Fit();
 }
 
 // ---- The selected date and the page ----
