@@ -62,6 +62,9 @@ TDateTime ToTDateTime(QDate date) {
   return EncodeDate(Word(date.year()), Word(date.month()), Word(date.day()));
 }
 
+// The colours a reset brings back, in Private::firstColors.
+enum TFirstColor { fcText, fcSelection, fcSelectedText, fcWeekend, fcBackground, fcDisabled };
+
 QDate SelectedDate(const TDayvane& calendar) {
   return QDate(calendar.Year(), calendar.Month(), calendar.Day());
 }
@@ -415,12 +418,12 @@ DayvaneWidget::DayvaneWidget(QWidget* parent)
   c.SetOnGetDateHint({d.get(), &Private::GetDateHint});
   c.SetOnGetDateHintString({d.get(), &Private::GetDateHintString});
   c.SetOptions({dvoHomeEnd, dvoYearKeys, dvoWheel});
-  d->firstColors[0] = c.TextColor();
-  d->firstColors[1] = c.SelectColor();
-  d->firstColors[2] = c.InversColor();
-  d->firstColors[3] = c.WeekendColor();
-  d->firstColors[4] = c.Color();
-  d->firstColors[5] = c.DisabledColor();
+  d->firstColors[fcText] = c.TextColor();
+  d->firstColors[fcSelection] = c.SelectColor();
+  d->firstColors[fcSelectedText] = c.InversColor();
+  d->firstColors[fcWeekend] = c.WeekendColor();
+  d->firstColors[fcBackground] = c.Color();
+  d->firstColors[fcDisabled] = c.DisabledColor();
   d->Fit();
   d->ApplyLocale();
   d->shown = d->Look();
@@ -714,9 +717,6 @@ namespace {
 
 using TColorReader = TColor (TDayvane::*)() const;
 using TColorWriter = void (TDayvane::*)(TColor);
-
-// The colours a reset brings back, in Private::firstColors.
-enum TFirstColor { fcText, fcSelection, fcSelectedText, fcWeekend, fcBackground, fcDisabled };
 
 } // namespace
 
