@@ -86,6 +86,14 @@ public:
   // date range. For callers that
   // refuse a date in their own way (the Qt widget).
   bool SelectDate(vcl::Word day, vcl::Word month, vcl::Word year);
+  // A day of the month on screen: the selected date, except after Escape or a
+  // right-button release put the selection back to the date last set.
+  vcl::TDateTime ViewDate() const { return FViewDate; }
+  // Shows a month (put into the date range) and leaves the selected date as it is: the
+  // view goes to the selected date in its own month, else to the view's day there. The
+  // keys then go on from the view, as after Escape. For the Qt widget's pages. False
+  // when the owner freed the calendar while it repainted.
+  bool ShowMonth(vcl::Word month, vcl::Word year);
 
   // ---- The date range: the days a user may select ----
   // By default the calendar's own ends (1 January of year 1, 31 December 9999). Days

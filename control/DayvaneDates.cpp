@@ -138,6 +138,19 @@ bool TDayvane::SetDate(Word day, Word month, Word year) {
   return Redraw();
 }
 
+bool TDayvane::ShowMonth(Word month, Word year) {
+  Word y, m, d;
+  DecodeDate(FDate, y, m, d);
+  if (y != year || m != month) {
+    DecodeDate(FViewDate, y, m, d);
+    d = std::min(d, DaysInMonth(month, year));
+  }
+  FViewDate = IntoRange(EncodeDate(year, month, d)); // fails before anything changes
+  DecodeDate(FViewDate, y, m, d);
+  UpdateCaption(m, y);
+  return Redraw() && Told();
+}
+
 void TDayvane::GetDate(Word& day, Word& month, Word& year) const {
   DecodeDate(FDate, year, month, day);
 }

@@ -253,7 +253,8 @@ bool TDayvane::StepByKey(int months, int years) {
 
 // With dvoWheel: a month per notch in the day view and a year in the month view,
 // backward as the wheel turns away from the user, each notch reported as a Page key
-// reports. A high-resolution wheel's small turns add up to whole notches.
+// reports. A high-resolution wheel's small turns add up to whole notches. A turn that
+// steps nothing (at the calendar's or the range's end) is left to the parent.
 bool TDayvane::DoMouseWheel(TShiftState, int wheelDelta, TPoint) {
   if (!FOptions.Contains(dvoWheel))
     return false;
@@ -263,15 +264,19 @@ bool TDayvane::DoMouseWheel(TShiftState, int wheelDelta, TPoint) {
   FWheelDelta -= notches * Notch;
   const int step = notches > 0 ? -1 : 1;
   const int months = FDayMode ? step : 0, years = FDayMode ? 0 : step;
+  bool used = notches == 0; // a turn short of a notch waits for the rest
   for (int i = 0; i < std::abs(notches); ++i) {
     const TDateTime orig = FDate;
-    if (!ViewStepInRange(months, years) || !StepByKey(months, years))
+    if (!ViewStepInRange(months, years))
+      break;
+    used = true;
+    if (!StepByKey(months, years))
       break;
     const TDateTime newDate = FDate;
     if (!Fire(FOnDateChange, orig, newDate) || !Fire(FOnMonthChange, orig, newDate))
       break;
   }
-  return true;
+  return used;
 }
 
 // The cursor and the selection to a date, put into the date range; only the two cells
@@ -288,11 +293,16 @@ bool TDayvane::MoveCursorTo(TDateTime date) {
   return RedrawSelection(orig, boxAtOrig);
 }
 
+// A key it acts on is cleared, so that the window passes the others on (Escape with
+// nothing to put back closes a dialog).
 void TDayvane::KeyPress(char& key) {
-  if (key == ' ' && FMonthSelect)
+  if (key == ' ' && FMonthSelect) {
+    key = 0;
     static_cast<void>(ToggleDayMode()); // unlike the caption, without OnMonthSelect
-  else if (key == 27)
+  } else if (key == 27 && FDateSaved && FDate != FSavedDate) {
+    key = 0;
     RestoreSavedDate();
+  }
 }
 
 // The focus rectangle comes and goes with the focus.

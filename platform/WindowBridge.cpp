@@ -332,9 +332,13 @@ private:
   // A standard widget handles its own keys. On the layer's own windows: keys with Alt
   // are the system's (menus, mnemonics); a key the form uses for navigation reaches
   // the control only when the control wants it (CMWantSpecialKey), and moves the focus
-  // otherwise; then the key-down message, then KeyPress for a character.
+  // otherwise; then the key-down message, then KeyPress for a character. A key the
+  // control does not act on (the key-down leaves Result at 1, KeyPress leaves the
+  // character) goes on to the parent widgets, as Qt's own widgets pass it on: Escape
+  // and Return to a dialog, a menu's keys. Only the focused control's window takes a
+  // key; one passed on from a child goes on through it.
   bool Key(QKeyEvent& k) {
-    if (!FBridge || (k.modifiers() & Qt::AltModifier))
+    if (!FBridge || (k.modifiers() & Qt::AltModifier) || !FWidget.hasFocus())
       return false;
     TWMKey msg;
     msg.CharCode = VirtualKeyOf(k.key());
@@ -349,18 +353,23 @@ private:
         return true;
       }
     }
+    bool used = false;
     if (msg.CharCode != 0) {
       msg.Msg = WM_KEYDOWN;
+      msg.Result = 1;
       QPointer<TWindowBridge> bridge(FBridge);
       FControl.WMKeyDown(msg);
       // The key-down handler may have freed the control (its window then lives on,
       // detached, until the event is over).
       if (!bridge || bridge->Control() != &FControl)
         return true;
+      used = msg.Result == 0;
     }
-    if (char c = CharOf(k); c != 0)
+    if (char c = CharOf(k); c != 0) {
       FControl.KeyPress(c);
-    return true;
+      used = used || c == 0;
+    }
+    return used;
   }
 
   // Mouse events on the layer's own windows end there; Qt's widgets go on with them.

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
 #include <string>
@@ -35,13 +36,13 @@ QString Text(QDate date) {
 struct TSignalLog {
   std::vector<std::string> lines;
   void Listen(DayvaneWidget* w) {
-    QObject::connect(w, &DayvaneWidget::daySelected,
-                     [this](QDate d) { Add("daySelected " + Text(d)); });
-    QObject::connect(w, &DayvaneWidget::selectedDateChanged, [this](QDate a, QDate b) {
-      Add("selectedDateChanged " + Text(a) + " " + Text(b));
-    });
-    QObject::connect(w, &DayvaneWidget::shownMonthChanged, [this](QDate a, QDate b) {
-      Add("shownMonthChanged " + Text(a) + " " + Text(b));
+    QObject::connect(w, &DayvaneWidget::selectionChanged,
+                     [this, w] { Add("selectionChanged " + Text(w->selectedDate())); });
+    QObject::connect(w, &DayvaneWidget::clicked, [this](QDate d) { Add("clicked " + Text(d)); });
+    QObject::connect(w, &DayvaneWidget::activated,
+                     [this](QDate d) { Add("activated " + Text(d)); });
+    QObject::connect(w, &DayvaneWidget::currentPageChanged, [this](int year, int month) {
+      Add(QString("currentPageChanged %1 %2").arg(year).arg(month));
     });
     QObject::connect(w, &DayvaneWidget::monthViewToggled, [this](bool m) {
       Add(m ? "monthViewToggled true" : "monthViewToggled false");
@@ -58,13 +59,15 @@ QFont Arial(int pixels) {
 }
 
 // A Qt window as a Qt program makes one: a label, the calendar, a label, in a
-// QVBoxLayout, Arial 11 px; shown and active. "Now" is 11 February 1999.
+// QVBoxLayout, Arial 11 px, in English as the United States write it (weeks from
+// Sunday); shown and active. "Now" is 11 February 1999.
 class WidgetTest : public DayvaneTest {
 public: // the tables' rows act on the fixture
   void SetUp() override {
     DayvaneTest::SetUp();
     window = std::make_unique<QWidget>();
     window->setFont(Arial(11));
+    window->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     auto* layout = new QVBoxLayout(window.get());
     layout->addWidget(new QLabel("Above"));
     calendar = new DayvaneWidget;
@@ -92,11 +95,20 @@ public: // the tables' rows act on the fixture
     TDayvaneAccess access{Control()};
     const dayvane::TGridCell cell = access.DateToCell(D(date.year(), date.month(), date.day()));
     const TRect r = access.CellRect(cell.Col, cell.Row);
-    return calendar->mapTo(window.get(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    return calendar->focusProxy()->mapTo(window.get(),
+                                         QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
   }
   // Mouse and keys as the platform delivers them: to the window, which finds the widget.
   void Click(QPoint at) { QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at); }
   void Key(Qt::Key key) { QTest::keyClick(window->windowHandle(), key); }
+  // A notch of the wheel over the calendar, as the window system delivers it.
+  void Wheel(int delta) {
+    QWindow* w = window->windowHandle();
+    const QPoint at = calendar->mapTo(window.get(), calendar->rect().center());
+    QWindowSystemInterface::handleWheelEvent(w, at, w->mapToGlobal(at), QPoint(), QPoint(0, delta));
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QCoreApplication::processEvents();
+  }
   QImage Picture() const { return calendar->grab().toImage(); }
 
   std::unique_ptr<QWidget> window;
@@ -131,6 +143,29 @@ TEST_F(WidgetTest, TheLayoutGivesItTheSizeTheControlGivesItselfFromItsFont) {
   window->resize(window->width() + 200, window->height() + 200);
   QApplication::processEvents();
   EXPECT_EQ(calendar->size(), own);
+}
+
+TEST_F(WidgetTest, GivenRoomWithAPolicyThatLetsItGrowTheCalendarGrowsInTheMiddle) {
+  const QSize own = calendar->sizeHint();
+  const int teal = CountColour(Picture(), qRgb(0, 0x80, 0x80));
+  calendar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  window->resize(own.width() * 2, own.height() * 2 + 60);
+  QApplication::processEvents();
+  const QRect room(QPoint(), calendar->size());
+  const QRect drawn = calendar->focusProxy()->geometry();
+  EXPECT_GT(drawn.width(), own.width() * 3 / 2);
+  EXPECT_GT(drawn.height(), own.height() * 3 / 2);
+  EXPECT_TRUE(room.contains(drawn));
+  EXPECT_LE(std::abs(drawn.center().x() - room.center().x()), 1);
+  EXPECT_EQ(calendar->sizeHint(), own);                             // the font's size still
+  EXPECT_GT(CountColour(Picture(), qRgb(0, 0x80, 0x80)), teal * 2); // a larger selection box
+  Click(CellCenter(QDate(1999, 2, 17)));
+  EXPECT_EQ(calendar->selectedDate(), QDate(1999, 2, 17));
+  // A fixed policy again: its own size at the top-left corner.
+  calendar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  QApplication::processEvents();
+  EXPECT_EQ(calendar->size(), own);
+  EXPECT_EQ(calendar->focusProxy()->geometry(), QRect(QPoint(), own));
 }
 
 TEST_F(WidgetTest, ItsPictureIsTheControlsPixelForPixel) {
@@ -193,10 +228,9 @@ TEST_F(WidgetTest, AClickAndKeysEmitOneSignalPerEventWithTheControlsDates) {
   Key(Qt::Key_Right);
   Key(Qt::Key_PageDown);
   Key(Qt::Key_Up);
-  EXPECT_EQ(log.lines, (Lines{"daySelected 1999-02-17", "selectedDateChanged 1999-02-17 1999-02-18",
-                              "selectedDateChanged 1999-02-18 1999-03-18",
-                              "shownMonthChanged 1999-02-18 1999-03-18",
-                              "selectedDateChanged 1999-03-18 1999-03-11"}));
+  EXPECT_EQ(log.lines, (Lines{"selectionChanged 1999-02-17", "clicked 1999-02-17",
+                              "selectionChanged 1999-02-18", "currentPageChanged 1999 3",
+                              "selectionChanged 1999-03-18", "selectionChanged 1999-03-11"}));
   EXPECT_EQ(calendar->selectedDate(), QDate(1999, 3, 11));
 
   // The caption (between the arrows) opens the month view and closes it again.
@@ -212,6 +246,9 @@ TEST_F(WidgetTest, AClickAndKeysEmitOneSignalPerEventWithTheControlsDates) {
 TEST_F(WidgetTest, PropertyWritesRepaintAndBadValuesAreIgnoredQuietly) {
   calendar->setProperty("selectedDate", QDate(2000, 2, 29));
   EXPECT_EQ(calendar->selectedDate(), QDate(2000, 2, 29));
+  // A write tells its change as the user's would (the property's NOTIFY signal).
+  EXPECT_EQ(log.lines, (Lines{"currentPageChanged 2000 2", "selectionChanged 2000-02-29"}));
+  log.lines.clear();
   EXPECT_EQ(TDayvaneAccess{Control()}.Caption(), "Feb 2000");
   const QImage before = Picture();
   calendar->setSelectionColor(QColor(0, 0, 255));
@@ -299,10 +336,16 @@ TEST_F(WidgetTest, TheDateRangeAsQCalendarWidgetHasIt) {
   }
   EXPECT_EQ(std::pair(calendar->minimumDate(), calendar->maximumDate()),
             std::pair(QDate(1999, 2, 5), QDate(1999, 2, 20)));
-  // The selection was moved into each range, as the control reports it; a date outside
-  // is refused; days outside are drawn in the disabled colour and take no click.
+  // The selection was moved into each range, with a signal each time it moved; a date
+  // outside is put into it; days outside are drawn in the disabled colour and take no
+  // click.
   EXPECT_EQ(calendar->selectedDate(), QDate(1999, 2, 5));
+  EXPECT_EQ(log.lines, (Lines{"currentPageChanged 1999 3", "selectionChanged 1999-03-01",
+                              "currentPageChanged 1999 1", "selectionChanged 1999-01-31",
+                              "currentPageChanged 1999 2", "selectionChanged 1999-02-05"}));
   calendar->setSelectedDate(QDate(1999, 2, 21));
+  EXPECT_EQ(calendar->selectedDate(), QDate(1999, 2, 20));
+  calendar->setSelectedDate(QDate(1998, 12, 25));
   EXPECT_EQ(calendar->selectedDate(), QDate(1999, 2, 5));
   calendar->setDisabledColor(QColor(0xFF, 0, 0xFF));
   EXPECT_GT(CountColour(Picture(), qRgb(0xFF, 0, 0xFF)), 50);
@@ -366,7 +409,7 @@ TEST_F(WidgetTest, FocusComesBySetFocusAndByTabWhenThePolicySaysSo) {
   QTest::keyClick(window->windowHandle(), Qt::Key_Backtab);
   EXPECT_TRUE(control->hasFocus());
   Key(Qt::Key_Left); // and the keys reach it
-  EXPECT_EQ(log.lines, Lines{"selectedDateChanged 1999-02-11 1999-02-10"});
+  EXPECT_EQ(log.lines, Lines{"selectionChanged 1999-02-10"});
 }
 
 TEST_F(WidgetTest, AScreenReaderFindsTheCalendarsTableInTheWidget) {
@@ -416,23 +459,22 @@ TEST_F(WidgetTest, DeletedByItsOwnSignalsSlot) {
     std::function<void(WidgetTest&)> act;
   };
   const Row rows[] = {
-      {"daySelected, from a click",
+      {"clicked, from a click",
        [](WidgetTest& t) {
-         QObject::connect(t.calendar, &DayvaneWidget::daySelected,
+         QObject::connect(t.calendar, &DayvaneWidget::clicked,
                           [&t] { delete std::exchange(t.calendar, nullptr); });
          t.Click(t.CellCenter(QDate(1999, 2, 17)));
        }},
-      {"selectedDateChanged, from a key",
+      {"selectionChanged, from a key",
        [](WidgetTest& t) {
          t.Click(t.CellCenter(QDate(1999, 2, 17)));
-         QObject::connect(t.calendar, &DayvaneWidget::selectedDateChanged,
+         QObject::connect(t.calendar, &DayvaneWidget::selectionChanged,
                           [&t] { delete std::exchange(t.calendar, nullptr); });
          t.Key(Qt::Key_PageDown);
        }},
-      {"deleteLater from daySelected",
+      {"deleteLater from clicked",
        [](WidgetTest& t) {
-         QObject::connect(t.calendar, &DayvaneWidget::daySelected, t.calendar,
-                          &QObject::deleteLater);
+         QObject::connect(t.calendar, &DayvaneWidget::clicked, t.calendar, &QObject::deleteLater);
          t.Click(t.CellCenter(QDate(1999, 2, 17)));
          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
          t.calendar = nullptr;
@@ -452,6 +494,167 @@ TEST_F(WidgetTest, DeletedByItsOwnSignalsSlot) {
     // The window goes on taking input.
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
   }
+}
+
+// Every slot and setter, and every input, with an owner that deletes the calendar in
+// one of its signals or in the bold-date function: the program goes on, and another
+// calendar in the same window keeps working. (Under AddressSanitizer this finds a
+// touch of the widget after it is gone.)
+struct TDeletingOwner {
+  const char* deletesIn;
+  std::function<void(WidgetTest&)> hook;
+};
+
+void DeleteIt(WidgetTest& t) {
+  delete std::exchange(t.calendar, nullptr);
+}
+
+// The owners that delete the calendar in one of its signals.
+std::vector<TDeletingOwner> SignalOwners() {
+  return {
+      {"selectionChanged",
+       [](WidgetTest& t) {
+         QObject::connect(t.calendar, &DayvaneWidget::selectionChanged, [p = &t] { DeleteIt(*p); });
+       }},
+      {"currentPageChanged",
+       [](WidgetTest& t) {
+         QObject::connect(t.calendar, &DayvaneWidget::currentPageChanged,
+                          [p = &t] { DeleteIt(*p); });
+       }},
+      {"clicked",
+       [](WidgetTest& t) {
+         QObject::connect(t.calendar, &DayvaneWidget::clicked, [p = &t] { DeleteIt(*p); });
+       }},
+      {"activated",
+       [](WidgetTest& t) {
+         QObject::connect(t.calendar, &DayvaneWidget::activated, [p = &t] { DeleteIt(*p); });
+       }},
+      {"monthViewToggled",
+       [](WidgetTest& t) {
+         QObject::connect(t.calendar, &DayvaneWidget::monthViewToggled, [p = &t] { DeleteIt(*p); });
+       }},
+  };
+}
+
+void RunWithDeletingOwners(WidgetTest& fixture, const std::vector<TDeletingOwner>& owners) {
+  WidgetTest* const self = &fixture;
+  using Act = std::function<void(WidgetTest&)>;
+  const auto on = [](std::function<void(DayvaneWidget*)> call) {
+    return [call](WidgetTest& t) {
+      if (t.calendar)
+        call(t.calendar);
+    };
+  };
+  const auto click = [](QDate date, Qt::MouseButton button = Qt::LeftButton) {
+    return [date, button](WidgetTest& t) {
+      if (t.calendar)
+        QTest::mouseClick(t.window->windowHandle(), button, {}, t.CellCenter(date));
+    };
+  };
+  const auto key = [](Qt::Key k) { return [k](WidgetTest& t) { t.Key(k); }; };
+  const QDate feb17(1999, 2, 17);
+  struct Step {
+    const char* what;
+    std::vector<Act> acts;
+  };
+  const Step steps[] = {
+      {"setSelectedDate", {on([](DayvaneWidget* c) { c->setSelectedDate(QDate(1999, 4, 2)); })}},
+      {"setDateRange, the minimum first",
+       {on([](DayvaneWidget* c) { c->setDateRange(QDate(1999, 3, 1), QDate(1999, 3, 31)); })}},
+      {"setDateRange, the maximum first",
+       {on([](DayvaneWidget* c) { c->setDateRange(QDate(1998, 1, 1), QDate(1998, 1, 31)); })}},
+      {"setMinimumDate", {on([](DayvaneWidget* c) { c->setMinimumDate(QDate(2000, 1, 1)); })}},
+      {"setMaximumDate", {on([](DayvaneWidget* c) { c->setMaximumDate(QDate(1990, 1, 1)); })}},
+      {"setCurrentPage", {on([](DayvaneWidget* c) { c->setCurrentPage(2000, 5); })}},
+      {"showNextMonth", {on([](DayvaneWidget* c) { c->showNextMonth(); })}},
+      {"showPreviousMonth", {on([](DayvaneWidget* c) { c->showPreviousMonth(); })}},
+      {"showNextYear", {on([](DayvaneWidget* c) { c->showNextYear(); })}},
+      {"showPreviousYear", {on([](DayvaneWidget* c) { c->showPreviousYear(); })}},
+      {"showSelectedDate",
+       {on([](DayvaneWidget* c) { c->showNextYear(); }),
+        on([](DayvaneWidget* c) { c->showSelectedDate(); })}},
+      {"showToday",
+       {on([](DayvaneWidget* c) { c->setSelectedDate(QDate(2001, 1, 1)); }),
+        on([](DayvaneWidget* c) { c->showToday(); })}},
+      {"setFirstDayOfWeek", {on([](DayvaneWidget* c) { c->setFirstDayOfWeek(Qt::Thursday); })}},
+      {"setVerticalHeaderFormat",
+       {on([](DayvaneWidget* c) { c->setVerticalHeaderFormat(DayvaneWidget::ISOWeekNumbers); })}},
+      {"setYearStartDay", {on([](DayvaneWidget* c) { c->setYearStartDay(4); })}},
+      {"setTextColor", {on([](DayvaneWidget* c) { c->setTextColor(Qt::darkRed); })}},
+      {"setBackgroundColor", {on([](DayvaneWidget* c) { c->setBackgroundColor(Qt::white); })}},
+      {"resetBackgroundColor", {on([](DayvaneWidget* c) { c->resetBackgroundColor(); })}},
+      {"setDayNames", {on([](DayvaneWidget* c) {
+         c->setDayNames({"a", "b", "c", "d", "e", "f", "g"});
+       })}},
+      {"setMonthNames", {on([](DayvaneWidget* c) { c->setMonthNames(QStringList(12, "m")); })}},
+      {"setDateTextFormat", {on([](DayvaneWidget* c) {
+         QTextCharFormat bold;
+         bold.setFontWeight(QFont::Bold);
+         c->setDateTextFormat(QDate(1999, 2, 3), bold);
+       })}},
+      {"a new locale",
+       {on([](DayvaneWidget* c) { c->setLocale(QLocale(QLocale::German, QLocale::Germany)); })}},
+      {"a click on a day", {click(feb17)}},
+      {"a click on the next month's day", {click(QDate(1999, 3, 2))}},
+      {"a double-click",
+       {click(feb17),
+        [&](WidgetTest& t) {
+          if (t.calendar)
+            QTest::mouseDClick(t.window->windowHandle(), Qt::LeftButton, {}, t.CellCenter(feb17));
+        }}},
+      {"a right click after a key", {key(Qt::Key_Right), click(feb17, Qt::RightButton)}},
+      {"the arrow keys", {key(Qt::Key_Right), key(Qt::Key_Down)}},
+      {"Page Down", {key(Qt::Key_PageDown)}},
+      {"End", {key(Qt::Key_End)}},
+      {"Return", {key(Qt::Key_Return)}},
+      {"Escape after a key", {key(Qt::Key_Left), key(Qt::Key_Escape)}},
+      {"Space, twice", {key(Qt::Key_Space), key(Qt::Key_Space)}},
+      {"the caption", {[](WidgetTest& t) {
+         if (t.calendar)
+           QTest::mouseClick(t.window->windowHandle(), Qt::LeftButton, {},
+                             t.calendar->mapTo(t.window.get(), QPoint(t.calendar->width() / 2, 8)));
+       }}},
+      {"the wheel", {[](WidgetTest& t) { t.Wheel(-120); }}},
+  };
+
+  // The other calendar, below the first one's place.
+  auto* other = new DayvaneWidget;
+  self->window->layout()->addWidget(other);
+  QApplication::processEvents();
+  for (const TDeletingOwner& owner : owners)
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(owner.deletesIn) + " during " + step.what);
+      delete std::exchange(self->calendar, new DayvaneWidget);
+      static_cast<QVBoxLayout*>(self->window->layout())->insertWidget(1, self->calendar);
+      QApplication::processEvents();
+      self->calendar->setFocus();
+      owner.hook(*self);
+      for (const Act& act : step.acts)
+        act(*self);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      // The other calendar still takes a click.
+      other->setSelectedDate(QDate(1999, 2, 11));
+      const QPoint day = other->mapTo(self->window.get(), other->rect().center());
+      QTest::mouseClick(self->window->windowHandle(), Qt::LeftButton, {}, day);
+      EXPECT_TRUE(other->focusProxy()->hasFocus());
+    }
+}
+
+TEST_F(WidgetTest, DeletedFromEachSignalDuringEachSlotAndInput) {
+  RunWithDeletingOwners(*this, SignalOwners());
+  EXPECT_EQ(Messages, std::vector<std::string>{});
+}
+
+// The same with the bold-date function, asked while the control repaints: the control's
+// own steps after a repaint have to see that it is gone.
+TEST_F(WidgetTest, DeletedInTheBoldFunctionDuringEachSlotAndInput) {
+  RunWithDeletingOwners(*this, {{"the bold-date function", [](WidgetTest& t) {
+                                   t.calendar->setBoldDateFunction([&t](QDate) {
+                                     DeleteIt(t);
+                                     return false;
+                                   });
+                                 }}});
+  EXPECT_EQ(Messages, std::vector<std::string>{});
 }
 
 } // namespace dayvane_widget_test

@@ -91,9 +91,24 @@ TEST_F(QtProgram, TheWidgetGoesAfterItsApplication) {
   inWindow->setDateHintsEnabled(true);
   auto alone = std::make_unique<DayvaneWidget>();
   int selected = 0;
-  QObject::connect(alone.get(), &DayvaneWidget::daySelected, [&selected] { ++selected; });
+  QObject::connect(alone.get(), &DayvaneWidget::clicked, [&selected] { ++selected; });
 
   app.reset();
+  // An empty widget now: every reader gives the default, every writer does nothing.
+  EXPECT_EQ(alone->selectedDate(), QDate());
+  EXPECT_EQ(alone->minimumDate(), QDate());
+  EXPECT_EQ(alone->yearShown(), 0);
+  EXPECT_EQ(alone->textColor(), QColor());
+  EXPECT_EQ(alone->dayNames(), QStringList());
+  EXPECT_FALSE(alone->isWeekNumbersVisible());
+  EXPECT_EQ(alone->sizeHint(), QSize());
+  alone->setSelectedDate(QDate(2000, 1, 1));
+  alone->setDateRange(QDate(2000, 1, 1), QDate(2000, 2, 1));
+  alone->setTextColor(Qt::red);
+  alone->resetTextColor();
+  alone->setMonthNames(QStringList(12, "m"));
+  alone->showNextMonth();
+  alone->setWheelEnabled(false);
   alone.reset();
   window.reset();
   EXPECT_EQ(selected, 0);

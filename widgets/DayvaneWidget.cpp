@@ -7,30 +7,15 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontInfo>
+#include <QLocale>
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 using namespace vcl;
-
-// The calendar with a word to its host when it sizes itself (from its font, or for
-// week numbers). Not file-local: the widget's private part holds one.
-class THostedDayvane final : public TDayvane {
-public:
-  explicit THostedDayvane(std::function<void()> resized)
-      : TDayvane(nullptr), FResized(std::move(resized)) {}
-
-protected:
-  void BoundsChanged() override {
-    TDayvane::BoundsChanged();
-    FResized();
-  }
-
-private:
-  std::function<void()> FResized;
-};
 
 namespace {
 
@@ -69,51 +54,256 @@ void ToTFont(const QFont& from, const QFontInfo& info, TFont& to) {
   to.SetStyle(style);
 }
 
+bool InCalendar(QDate date) {
+  return date.isValid() && date.year() >= MinYear && date.year() <= MaxYear;
+}
+
+TDateTime ToTDateTime(QDate date) {
+  return EncodeDate(Word(date.year()), Word(date.month()), Word(date.day()));
+}
+
+// The colours a reset brings back, in Private::firstColors.
+enum TFirstColor { fcText, fcSelection, fcSelectedText, fcWeekend, fcBackground, fcDisabled };
+
+QDate SelectedDate(const TDayvane& calendar) {
+  return QDate(calendar.Year(), calendar.Month(), calendar.Day());
+}
+
 } // namespace
+
+// The calendar hosted by the widget: the widget's policies (selection mode, buttons,
+// focus) decide which input reaches the control, and after each step of the control
+// the widget emits what changed. Not file-local: the widget's private part holds one.
+class THostedDayvane final : public TDayvane {
+public:
+  explicit THostedDayvane(DayvaneWidget::Private& host) : TDayvane(nullptr), FHost(host) {}
+
+  // The control's own steps for the widget's slots, reported like the user's.
+  template <class Step> void Run(Step&& step);
+
+protected:
+  void BoundsChanged() override;
+  void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
+  bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+  void WMKeyDown(TWMKey& message) override;
+  void KeyPress(char& key) override;
+  void SetFocus() override;
+  std::string AccessibleName() const override;
+
+private:
+  DayvaneWidget::Private& FHost;
+};
 
 struct DayvaneWidget::Private {
   explicit Private(DayvaneWidget* host) : q(host) {}
+
+  // What the user did that the widget reports after the control's step.
+  enum class TPick { None, Clicked, Activated };
+  // What the signals tell: compared before and after every step.
+  struct TShown {
+    QDate selected;
+    int year = 0, month = 0;
+    bool monthView = false;
+  };
 
   DayvaneWidget* q;
   std::unique_ptr<THostedDayvane> calendar;
   QPointer<QWidget> window; // the control's window, a child of q while both live
   BoldDateFunction boldDate;
   DateToolTipFunction dateToolTip;
+  QMap<QDate, QTextCharFormat> formats;
+  SelectionMode selectionMode = SingleSelection;
+  bool ownFirstDay = false; // set by the program: the locale's no longer counts
+  bool ownDayNames = false; // the same for the names
+  bool ownMonthNames = false;
+  TColor firstColors[6] = {}; // what resets bring back, as the control began
+  TShown shown;               // as the signals last told it
+  TPick pick = TPick::None;   // from the control's step under way
+  TMouseButton releaseButton = mbLeft;
+  bool doublePress = false; // the last press was a double-click's second
 
-  // The control's events, each one signal. Nothing is touched after an emit: a slot
-  // may have deleted the widget.
-  void DaySelect(TObject*) { emit q->daySelected(q->selectedDate()); }
-  void DateChange(TObject*, TDateTime orig, TDateTime now) {
-    emit q->selectedDateChanged(ToQDate(orig), ToQDate(now));
+  TShown Look() const {
+    const TDateTime view = calendar->ViewDate();
+    return {SelectedDate(*calendar), ToQDate(view).year(), ToQDate(view).month(),
+            !calendar->DayMode()};
   }
-  void MonthChange(TObject*, TDateTime orig, TDateTime now) {
-    emit q->shownMonthChanged(ToQDate(orig), ToQDate(now));
+
+  // Emits what the last step changed, the page before the selection as QCalendarWidget
+  // does, then what the user did. A slot may delete the widget: after each emit only
+  // locals are touched, and nothing once it is gone.
+  void Emit() {
+    DayvaneWidget* const host = q;
+    const QPointer<DayvaneWidget> self(host);
+    const TShown now = Look();
+    const TShown was = std::exchange(shown, now);
+    const TPick done = std::exchange(pick, TPick::None);
+    if (now.year != was.year || now.month != was.month) {
+      emit host->currentPageChanged(now.year, now.month);
+      if (!self)
+        return;
+    }
+    if (now.selected != was.selected) {
+      emit host->selectionChanged();
+      if (!self)
+        return;
+    }
+    if (now.monthView != was.monthView) {
+      emit host->monthViewToggled(now.monthView);
+      if (!self)
+        return;
+    }
+    if (done == TPick::Clicked)
+      emit host->clicked(now.selected);
+    else if (done == TPick::Activated)
+      emit host->activated(now.selected);
   }
-  void MonthSelect(TObject*) { emit q->monthViewToggled(!calendar->DayMode()); }
+
+  // A write of the program's: its steps on the control, then its signals. A date
+  // function may delete the widget while a step repaints; nothing is touched then,
+  // neither the next step nor the signals.
+  template <class... Steps> void Change(Steps&&... steps) {
+    if (!calendar)
+      return;
+    THostedDayvane& c = *calendar;
+    c.Run([&] {
+      const TComponentTracker alive(&c);
+      ((alive ? steps(c) : void()), ...);
+    });
+  }
+
+  QColor ReadColor(TColor (TDayvane::*read)() const) const;
+  void WriteColor(void (TDayvane::*write)(TColor), const QColor& color);
+  void WriteColor(void (TDayvane::*write)(TColor), TColor color);
+
+  bool TakesInput() const { return selectionMode == SingleSelection; }
+  // CustomContextMenu and ActionsContextMenu give the right button to the menu.
+  bool MenuTakesRightButton() const {
+    const Qt::ContextMenuPolicy policy = q->contextMenuPolicy();
+    return policy == Qt::CustomContextMenu || policy == Qt::ActionsContextMenu;
+  }
+
+  // The control's day pick: a click, or the double-click's second, with the left button.
+  void DaySelect(TObject*) {
+    if (releaseButton == mbLeft)
+      pick = doublePress ? TPick::Activated : TPick::Clicked;
+  }
   void GetDateHint(TObject*, TDateTime date, bool& isEvent) {
-    if (boldDate)
-      isEvent = boldDate(ToQDate(date));
+    const QDate day = ToQDate(date);
+    if (const auto format = formats.find(day); format != formats.end())
+      isEvent = format->fontWeight() >= QFont::DemiBold;
+    if (!isEvent && boldDate) {
+      const BoldDateFunction ask = boldDate; // it may delete the widget, and itself with it
+      isEvent = ask(day);
+    }
   }
   void GetDateHintString(TObject*, TDateTime date, bool&, std::string& hint) {
-    if (dateToolTip)
-      hint = dateToolTip(ToQDate(date)).toStdString();
+    const QDate day = ToQDate(date);
+    if (const auto format = formats.find(day);
+        format != formats.end() && format->hasProperty(QTextFormat::TextToolTip))
+      hint = format->toolTip().toStdString();
+    else if (dateToolTip)
+      hint = DateToolTipFunction(dateToolTip)(day).toStdString(); // (a copy, as above)
   }
 
-  void ApplyFont() {
+  // The calendar in the widget's font: its size is the size hint. Given more room, with
+  // a size policy that lets it grow, it is drawn in the largest font that fits, in the
+  // middle of the widget. (Each font repaints, and a date function may delete the
+  // widget then: nothing is touched after that.)
+  QSize natural;
+  bool fitting = false; // the calendar is being sized: its size changes are this code's
+
+  bool SetPixels(int pixels) {
     TFont font;
     ToTFont(q->font(), q->fontInfo(), font);
+    if (pixels > 0)
+      font.SetHeight(-pixels);
+    const TComponentTracker alive(calendar.get());
     calendar->SetFont(&font);
+    return bool(alive);
+  }
+  bool Grows() const {
+    const QSizePolicy policy = q->sizePolicy();
+    return (policy.horizontalPolicy() & QSizePolicy::GrowFlag) &&
+           (policy.verticalPolicy() & QSizePolicy::GrowFlag);
+  }
+  void Fit() {
+    if (!calendar || fitting)
+      return;
+    fitting = true;
+    const QSize was = natural;
+    if (!SetPixels(0))
+      return;
+    natural = OwnSize();
+    const QSize room = q->size();
+    if (Grows() && room.width() > natural.width() && room.height() > natural.height()) {
+      const int own = std::max(1, q->fontInfo().pixelSize());
+      const double scale = std::min(double(room.width()) / natural.width(),
+                                    double(room.height()) / natural.height());
+      for (int pixels = int(own * scale); pixels > own; --pixels) {
+        if (!SetPixels(pixels))
+          return;
+        if (OwnSize().width() <= room.width() && OwnSize().height() <= room.height())
+          break;
+      }
+      if (OwnSize().width() > room.width() || OwnSize().height() > room.height())
+        if (!SetPixels(0))
+          return;
+    }
+    const QSize size = OwnSize();
+    const QPoint at = size == natural
+                          ? QPoint()
+                          : QRect(QPoint(), room).center() - QRect(QPoint(), size).center();
+    calendar->SetBounds(at.x(), at.y(), size.width(), size.height());
+    fitting = false;
+    if (natural != was) {
+      // Outside a layout the widget takes the new size itself; a layout hears of it.
+      q->updateGeometry();
+      q->resize(natural);
+    }
   }
   QSize OwnSize() const { return {calendar->Width(), calendar->Height()}; }
-  // Outside a layout the widget takes the new size itself; a layout hears of it.
-  void Resized() {
-    q->updateGeometry();
-    q->resize(OwnSize());
+  // The calendar sized itself (week numbers): it is laid out anew.
+  void Resized() { Fit(); }
+
+  // The locale's first day and names where the program set none.
+  void ApplyLocale() {
+    const QLocale locale = q->locale();
+    const bool firstDay = !ownFirstDay, days = !ownDayNames, months = !ownMonthNames;
+    Change(
+        [&](TDayvane& c) {
+          if (firstDay)
+            c.SetStartDay(locale.firstDayOfWeek());
+        },
+        [&](TDayvane& c) {
+          if (days)
+            SetDayNames(c, [&locale](int day) {
+              return locale.standaloneDayName(day, QLocale::ShortFormat);
+            });
+        },
+        [&](TDayvane& c) {
+          if (months) // (the caption follows)
+            SetMonthNames(c, [&locale](int month) {
+              return locale.standaloneMonthName(month, QLocale::ShortFormat);
+            });
+        });
+  }
+  template <class Name> static void SetDayNames(TDayvane& c, Name name) {
+    TNameofDays table;
+    for (int day = 1; day <= 7; ++day)
+      table.SetName(day, name(day).toStdString());
+    c.SetNameofDays(&table);
+  }
+  template <class Name> static void SetMonthNames(TDayvane& c, Name name) {
+    TNameofMonths table;
+    for (int month = 1; month <= 12; ++month)
+      table.SetName(month, name(month).toStdString());
+    c.SetNameofMonths(&table);
   }
 
   // The calendars whose QApplication may still go before them: each is taken apart
   // while that application is still there (a widget that outlives its QApplication
-  // is an empty one, for its destructor only).
+  // is an empty one: its readers give the defaults, its writers do nothing).
   static std::vector<Private*>& Live() {
     // Never destroyed: a widget may still go while the program's statics are torn down.
     static auto* live = new std::vector<Private*>;
@@ -136,40 +326,128 @@ struct DayvaneWidget::Private {
   static inline bool sReleaseListed = false;
 };
 
+// ---- The hosted calendar ----
+
+template <class Step> void THostedDayvane::Run(Step&& step) {
+  const TComponentTracker alive(this); // dies with the widget
+  step();
+  if (alive)
+    FHost.Emit();
+}
+
+void THostedDayvane::BoundsChanged() {
+  TDayvane::BoundsChanged();
+  FHost.Resized();
+}
+
+// The left button only: the right one acts on its release, the middle one not at all.
+void THostedDayvane::MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) {
+  if (!FHost.TakesInput() || button != mbLeft)
+    return;
+  FHost.doublePress = shift.Contains(ssDouble);
+  Run([&] { TDayvane::MouseDown(button, shift, x, y); });
+}
+
+// The right button's release puts back the date last set, unless a context menu takes
+// that button; only the left button's release picks.
+void THostedDayvane::MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) {
+  if (!FHost.TakesInput() || button == mbMiddle ||
+      (button == mbRight && FHost.MenuTakesRightButton()))
+    return;
+  FHost.releaseButton = button;
+  Run([&] { TDayvane::MouseUp(button, shift, x, y); });
+}
+
+bool THostedDayvane::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+  if (!FHost.TakesInput())
+    return false;
+  bool used = false;
+  Run([&] { used = TDayvane::DoMouseWheel(shift, wheelDelta, mousePos); });
+  return used;
+}
+
+// Return and Enter choose the selected date, as in QCalendarWidget (which keeps the key).
+void THostedDayvane::WMKeyDown(TWMKey& message) {
+  if (!FHost.TakesInput())
+    return;
+  if (message.CharCode == VK_RETURN) {
+    message.Result = 0;
+    FHost.pick = DayvaneWidget::Private::TPick::Activated;
+    Run([] {});
+    return;
+  }
+  Run([&] { TDayvane::WMKeyDown(message); });
+}
+
+void THostedDayvane::KeyPress(char& key) {
+  if (!FHost.TakesInput() || key == '\r')
+    return;
+  Run([&] { TDayvane::KeyPress(key); });
+}
+
+// A click takes the focus as the widget's focus policy says, and leaves the window's
+// activation to the window system, as Qt's widgets do.
+void THostedDayvane::SetFocus() {
+  if ((FHost.q->focusPolicy() & Qt::ClickFocus) && HandleAllocated())
+    Handle()->setFocus(Qt::MouseFocusReason);
+}
+
+// The widget's accessible name, when the program gave one, names the table.
+std::string THostedDayvane::AccessibleName() const {
+  const QString name = FHost.q->accessibleName();
+  return name.isEmpty() ? TDayvane::AccessibleName() : name.toStdString();
+}
+
+// ---- The widget ----
+
 DayvaneWidget::DayvaneWidget(QWidget* parent)
     : QWidget(parent), d(std::make_unique<Private>(this)) {
   vcl::Application()->Initialize(); // the layer, on the program's QApplication
-  d->calendar = std::make_unique<THostedDayvane>([this] { d->Resized(); });
+  d->calendar = std::make_unique<THostedDayvane>(*d);
   d->WatchApplication();
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   TDayvane& c = *d->calendar;
   c.SetOnDaySelect({d.get(), &Private::DaySelect});
-  c.SetOnDateChange({d.get(), &Private::DateChange});
-  c.SetOnMonthChange({d.get(), &Private::MonthChange});
-  c.SetOnMonthSelect({d.get(), &Private::MonthSelect});
   c.SetOnGetDateHint({d.get(), &Private::GetDateHint});
   c.SetOnGetDateHintString({d.get(), &Private::GetDateHintString});
-  d->ApplyFont();
+  c.SetOptions({dvoHomeEnd, dvoYearKeys, dvoWheel});
+  d->firstColors[fcText] = c.TextColor();
+  d->firstColors[fcSelection] = c.SelectColor();
+  d->firstColors[fcSelectedText] = c.InversColor();
+  d->firstColors[fcWeekend] = c.WeekendColor();
+  d->firstColors[fcBackground] = c.Color();
+  d->firstColors[fcDisabled] = c.DisabledColor();
+  d->Fit();
+  d->ApplyLocale();
+  d->shown = d->Look();
   d->window = c.Handle();
   d->window->setParent(this);
+  // The wheel and context menus that the calendar does not use go on to this widget
+  // and its parents, as from Qt's own widgets.
+  d->window->setAttribute(Qt::WA_NoMousePropagation, false);
   d->window->show();
   setFocusProxy(d->window);        // setFocus() focuses the calendar; a click focuses it as well
   setFocusPolicy(Qt::StrongFocus); // Tab reaches it, as it reaches a QCalendarWidget
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  resize(d->OwnSize());
+  resize(d->natural);
 }
 
 DayvaneWidget::~DayvaneWidget() {
   d->UnwatchApplication();
+  // Deleted while an event of its own is dispatched (a slot or a date function deleted
+  // this widget), the control's window goes once that event is over: it must not go
+  // with this widget. During a paint it stays, hidden, in the window being painted
+  // (Qt's painting of that window goes on with it); after input it leaves the window,
+  // which the slot may delete too.
+  QWidget* const keeper =
+      d->calendar && d->calendar->Painting() && !isWindow() ? window() : nullptr;
   d->calendar.reset();
-  // Deleted while an event of its own is dispatched (a slot deleted this widget), the
-  // control's window goes once that event is over: it must not go with this widget.
   if (d->window)
-    d->window->setParent(nullptr);
+    d->window->setParent(keeper);
 }
 
 QSize DayvaneWidget::sizeHint() const {
   ensurePolished(); // a style sheet's font counts
-  return d->OwnSize();
+  return d->calendar ? d->natural : QSize();
 }
 
 QSize DayvaneWidget::minimumSizeHint() const {
@@ -177,46 +455,90 @@ QSize DayvaneWidget::minimumSizeHint() const {
 }
 
 void DayvaneWidget::changeEvent(QEvent* event) {
-  switch (event->type()) {
-  case QEvent::FontChange:
-    d->ApplyFont();
-    break;
-  case QEvent::EnabledChange:
-    d->calendar->SetEnabled(isEnabled());
-    break;
-  default:
-    break;
+  if (d->calendar) {
+    switch (event->type()) {
+    case QEvent::FontChange:
+      d->Fit();
+      break;
+    case QEvent::EnabledChange:
+      d->calendar->SetEnabled(isEnabled());
+      break;
+    case QEvent::LocaleChange:
+      d->ApplyLocale();
+      break;
+    default:
+      break;
+    }
   }
   QWidget::changeEvent(event);
 }
 
-// ---- The selected date ----
+void DayvaneWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  d->Fit();
+}
+
+// ---- The selected date and the page ----
 
 QDate DayvaneWidget::selectedDate() const {
-  return QDate(d->calendar->Year(), d->calendar->Month(), d->calendar->Day());
+  return d->calendar ? SelectedDate(*d->calendar) : QDate();
 }
 
 void DayvaneWidget::setSelectedDate(QDate date) {
-  if (date.isValid() && date.year() >= MinYear && date.year() <= MaxYear)
-    d->calendar->SelectDate(Word(date.day()), Word(date.month()), Word(date.year()));
+  if (!InCalendar(date))
+    return;
+  date = std::clamp(date, minimumDate(), maximumDate());
+  d->Change([date](TDayvane& c) {
+    c.SelectDate(Word(date.day()), Word(date.month()), Word(date.year()));
+  });
+}
+
+int DayvaneWidget::yearShown() const {
+  return d->calendar ? ToQDate(d->calendar->ViewDate()).year() : 0;
+}
+
+int DayvaneWidget::monthShown() const {
+  return d->calendar ? ToQDate(d->calendar->ViewDate()).month() : 0;
+}
+
+void DayvaneWidget::setCurrentPage(int year, int month) {
+  if (month < 1 || month > 12 || year < MinYear || year > MaxYear)
+    return;
+  d->Change([year, month](TDayvane& c) { c.ShowMonth(Word(month), Word(year)); });
+}
+
+void DayvaneWidget::showNextMonth() {
+  const QDate next = QDate(yearShown(), monthShown(), 1).addMonths(1);
+  setCurrentPage(next.year(), next.month());
+}
+
+void DayvaneWidget::showPreviousMonth() {
+  const QDate previous = QDate(yearShown(), monthShown(), 1).addMonths(-1);
+  setCurrentPage(previous.year(), previous.month());
+}
+
+void DayvaneWidget::showNextYear() {
+  setCurrentPage(yearShown() + 1, monthShown());
+}
+
+void DayvaneWidget::showPreviousYear() {
+  setCurrentPage(yearShown() - 1, monthShown());
+}
+
+void DayvaneWidget::showSelectedDate() {
+  const QDate date = selectedDate();
+  setCurrentPage(date.year(), date.month());
+}
+
+void DayvaneWidget::showToday() {
+  const QDate today = ToQDate(Now());
+  setCurrentPage(today.year(), today.month());
 }
 
 // ---- The date range ----
 
-namespace {
-
-bool InCalendar(QDate date) {
-  return date.isValid() && date.year() >= MinYear && date.year() <= MaxYear;
-}
-
-TDateTime ToTDateTime(QDate date) {
-  return EncodeDate(Word(date.year()), Word(date.month()), Word(date.day()));
-}
-
-} // namespace
-
 QDate DayvaneWidget::minimumDate() const {
-  return ToQDate(d->calendar->MinDate());
+  return d->calendar ? ToQDate(d->calendar->MinDate()) : QDate();
 }
 
 void DayvaneWidget::setMinimumDate(QDate date) {
@@ -225,7 +547,7 @@ void DayvaneWidget::setMinimumDate(QDate date) {
 }
 
 QDate DayvaneWidget::maximumDate() const {
-  return ToQDate(d->calendar->MaxDate());
+  return d->calendar ? ToQDate(d->calendar->MaxDate()) : QDate();
 }
 
 void DayvaneWidget::setMaximumDate(QDate date) {
@@ -238,75 +560,144 @@ void DayvaneWidget::setDateRange(QDate minimum, QDate maximum) {
     return;
   if (minimum > maximum)
     std::swap(minimum, maximum);
-  // One end at a time, in an order that never has the minimum after the maximum.
-  TDayvane& calendar = *d->calendar;
-  if (ToTDateTime(minimum) > calendar.MaxDate()) {
-    calendar.SetMaxDate(ToTDateTime(maximum));
-    calendar.SetMinDate(ToTDateTime(minimum));
-  } else {
-    calendar.SetMinDate(ToTDateTime(minimum));
-    calendar.SetMaxDate(ToTDateTime(maximum));
-  }
+  // One end at a time, in an order that never has the minimum after the maximum; the
+  // first end's repaint may have freed the calendar.
+  d->Change(
+      [minimum, maximum](TDayvane& c) {
+        if (ToTDateTime(minimum) > c.MaxDate())
+          c.SetMaxDate(ToTDateTime(maximum));
+        else
+          c.SetMinDate(ToTDateTime(minimum));
+      },
+      // Then both, one of them the same again (a write that changes nothing moves nothing).
+      [minimum](TDayvane& c) { c.SetMinDate(ToTDateTime(minimum)); },
+      [maximum](TDayvane& c) { c.SetMaxDate(ToTDateTime(maximum)); });
 }
 
 // ---- Layout and view ----
 
 Qt::DayOfWeek DayvaneWidget::firstDayOfWeek() const {
-  return Qt::DayOfWeek(d->calendar->StartDay()); // both count 1 = Monday .. 7 = Sunday
+  // Both count 1 = Monday .. 7 = Sunday.
+  return d->calendar ? Qt::DayOfWeek(d->calendar->StartDay()) : Qt::Monday;
 }
 
 void DayvaneWidget::setFirstDayOfWeek(Qt::DayOfWeek day) {
-  if (day >= Qt::Monday && day <= Qt::Sunday)
-    d->calendar->SetStartDay(day);
+  if (!d->calendar || day < Qt::Monday || day > Qt::Sunday)
+    return;
+  d->ownFirstDay = true;
+  d->Change([day](TDayvane& c) { c.SetStartDay(day); });
+}
+
+DayvaneWidget::SelectionMode DayvaneWidget::selectionMode() const {
+  return d->selectionMode;
+}
+
+void DayvaneWidget::setSelectionMode(SelectionMode mode) {
+  d->selectionMode = mode;
+}
+
+DayvaneWidget::VerticalHeaderFormat DayvaneWidget::verticalHeaderFormat() const {
+  return isWeekNumbersVisible() ? ISOWeekNumbers : NoVerticalHeader;
+}
+
+void DayvaneWidget::setVerticalHeaderFormat(VerticalHeaderFormat format) {
+  setWeekNumbersVisible(format == ISOWeekNumbers);
 }
 
 bool DayvaneWidget::isWeekNumbersVisible() const {
-  return d->calendar->ShowWeeks();
+  return d->calendar && d->calendar->ShowWeeks();
 }
 
 void DayvaneWidget::setWeekNumbersVisible(bool visible) {
-  d->calendar->SetShowWeeks(visible);
+  d->Change([visible](TDayvane& c) { c.SetShowWeeks(visible); });
 }
 
 int DayvaneWidget::yearStartDay() const {
-  return d->calendar->YearStartAt()->StartDay();
+  return d->calendar ? d->calendar->YearStartAt()->StartDay() : 0;
 }
 
 void DayvaneWidget::setYearStartDay(int day) {
   if (day < 1 || day > 31)
     return;
-  d->calendar->YearStartAt()->SetStartDay(day);
-  d->calendar->Invalidate(); // the week numbers
+  d->Change([day](TDayvane& c) {
+    c.YearStartAt()->SetStartDay(day);
+    c.Invalidate(); // the week numbers
+  });
 }
 
 int DayvaneWidget::yearStartMonth() const {
-  return d->calendar->YearStartAt()->StartMonth();
+  return d->calendar ? d->calendar->YearStartAt()->StartMonth() : 0;
 }
 
 void DayvaneWidget::setYearStartMonth(int month) {
   if (month < 1 || month > 12)
     return;
-  d->calendar->YearStartAt()->SetStartMonth(month);
-  d->calendar->Invalidate();
+  d->Change([month](TDayvane& c) {
+    c.YearStartAt()->SetStartMonth(month);
+    c.Invalidate();
+  });
 }
 
 bool DayvaneWidget::isMonthSelectionEnabled() const {
-  return d->calendar->MonthSelect();
+  return d->calendar && d->calendar->MonthSelect();
 }
 
 void DayvaneWidget::setMonthSelectionEnabled(bool enabled) {
-  d->calendar->SetMonthSelect(enabled);
+  if (d->calendar)
+    d->calendar->SetMonthSelect(enabled);
 }
 
 bool DayvaneWidget::isMonthViewVisible() const {
-  return !d->calendar->DayMode();
+  return d->calendar && !d->calendar->DayMode();
+}
+
+namespace {
+
+bool HasOption(const TDayvane* calendar, TDayvaneOption option) {
+  return calendar && calendar->Options().Contains(option);
+}
+
+void SetOption(TDayvane* calendar, TDayvaneOption option, bool on) {
+  if (!calendar)
+    return;
+  const auto bit = std::uint64_t(1) << unsigned(option);
+  const auto bits = std::uint64_t(calendar->Options());
+  calendar->SetOptions(TDayvaneOptions(on ? bits | bit : bits & ~bit));
+}
+
+} // namespace
+
+bool DayvaneWidget::isHomeEndKeysEnabled() const {
+  return HasOption(d->calendar.get(), dvoHomeEnd);
+}
+
+void DayvaneWidget::setHomeEndKeysEnabled(bool enabled) {
+  SetOption(d->calendar.get(), dvoHomeEnd, enabled);
+}
+
+bool DayvaneWidget::isYearKeysEnabled() const {
+  return HasOption(d->calendar.get(), dvoYearKeys);
+}
+
+void DayvaneWidget::setYearKeysEnabled(bool enabled) {
+  SetOption(d->calendar.get(), dvoYearKeys, enabled);
+}
+
+bool DayvaneWidget::isWheelEnabled() const {
+  return HasOption(d->calendar.get(), dvoWheel);
+}
+
+void DayvaneWidget::setWheelEnabled(bool enabled) {
+  SetOption(d->calendar.get(), dvoWheel, enabled);
 }
 
 bool DayvaneWidget::isDateHintsEnabled() const {
-  return d->calendar->EventHints();
+  return d->calendar && d->calendar->EventHints();
 }
 
 void DayvaneWidget::setDateHintsEnabled(bool enabled) {
+  if (!d->calendar)
+    return;
   // The control's hint flag lets the application's hint display start its pause; its
   // event-hint flag makes the hint the date's.
   d->calendar->SetShowHint(enabled);
@@ -315,67 +706,107 @@ void DayvaneWidget::setDateHintsEnabled(bool enabled) {
 
 // ---- Colours ----
 
+namespace {
+
+using TColorReader = TColor (TDayvane::*)() const;
+using TColorWriter = void (TDayvane::*)(TColor);
+
+} // namespace
+
+QColor DayvaneWidget::Private::ReadColor(TColorReader read) const {
+  return calendar ? ToQColor(((*calendar).*read)()) : QColor();
+}
+
+void DayvaneWidget::Private::WriteColor(TColorWriter write, const QColor& color) {
+  if (color.isValid())
+    WriteColor(write, ToTColor(color));
+}
+
+void DayvaneWidget::Private::WriteColor(TColorWriter write, TColor color) {
+  Change([write, color](TDayvane& c) { (c.*write)(color); },
+         [write](TDayvane& c) {
+           if (write == TColorWriter(&TDayvane::SetColor))
+             c.Repaint(); // the panel's colour alone waits for the next paint
+         });
+}
+
 QColor DayvaneWidget::textColor() const {
-  return ToQColor(d->calendar->TextColor());
+  return d->ReadColor(&TDayvane::TextColor);
 }
 
 void DayvaneWidget::setTextColor(const QColor& color) {
-  if (color.isValid())
-    d->calendar->SetTextColor(ToTColor(color));
+  d->WriteColor(&TDayvane::SetTextColor, color);
+}
+
+void DayvaneWidget::resetTextColor() {
+  d->WriteColor(&TDayvane::SetTextColor, d->firstColors[fcText]);
 }
 
 QColor DayvaneWidget::selectionColor() const {
-  return ToQColor(d->calendar->SelectColor());
+  return d->ReadColor(&TDayvane::SelectColor);
 }
 
 void DayvaneWidget::setSelectionColor(const QColor& color) {
-  if (color.isValid())
-    d->calendar->SetSelectColor(ToTColor(color));
+  d->WriteColor(&TDayvane::SetSelectColor, color);
+}
+
+void DayvaneWidget::resetSelectionColor() {
+  d->WriteColor(&TDayvane::SetSelectColor, d->firstColors[fcSelection]);
 }
 
 QColor DayvaneWidget::selectedTextColor() const {
-  return ToQColor(d->calendar->InversColor());
+  return d->ReadColor(&TDayvane::InversColor);
 }
 
 void DayvaneWidget::setSelectedTextColor(const QColor& color) {
-  if (color.isValid())
-    d->calendar->SetInversColor(ToTColor(color));
+  d->WriteColor(&TDayvane::SetInversColor, color);
+}
+
+void DayvaneWidget::resetSelectedTextColor() {
+  d->WriteColor(&TDayvane::SetInversColor, d->firstColors[fcSelectedText]);
 }
 
 QColor DayvaneWidget::weekendColor() const {
-  return ToQColor(d->calendar->WeekendColor());
+  return d->ReadColor(&TDayvane::WeekendColor);
 }
 
 void DayvaneWidget::setWeekendColor(const QColor& color) {
-  if (color.isValid())
-    d->calendar->SetWeekendColor(ToTColor(color));
+  d->WriteColor(&TDayvane::SetWeekendColor, color);
+}
+
+void DayvaneWidget::resetWeekendColor() {
+  d->WriteColor(&TDayvane::SetWeekendColor, d->firstColors[fcWeekend]);
 }
 
 QColor DayvaneWidget::backgroundColor() const {
-  return ToQColor(d->calendar->Color());
+  return d->ReadColor(&TDayvane::Color);
 }
 
 void DayvaneWidget::setBackgroundColor(const QColor& color) {
-  if (!color.isValid())
-    return;
-  d->calendar->SetColor(ToTColor(color));
-  d->calendar->Repaint();
+  d->WriteColor(&TDayvane::SetColor, color);
+}
+
+void DayvaneWidget::resetBackgroundColor() {
+  d->WriteColor(&TDayvane::SetColor, d->firstColors[fcBackground]);
 }
 
 QColor DayvaneWidget::disabledColor() const {
-  return ToQColor(d->calendar->DisabledColor());
+  return d->ReadColor(&TDayvane::DisabledColor);
 }
 
 void DayvaneWidget::setDisabledColor(const QColor& color) {
-  if (color.isValid())
-    d->calendar->SetDisabledColor(ToTColor(color));
+  d->WriteColor(&TDayvane::SetDisabledColor, color);
+}
+
+void DayvaneWidget::resetDisabledColor() {
+  d->WriteColor(&TDayvane::SetDisabledColor, d->firstColors[fcDisabled]);
 }
 
 // ---- Names ----
 
 QStringList DayvaneWidget::dayNames() const {
   QStringList names;
-  for (int day = 1; day <= 7; ++day)
+  for (int day = 1; day <= 7 && d->calendar; ++day)
     names << QString::fromStdString(d->calendar->NameofDays()->Name(day).str());
   return names;
 }
@@ -383,15 +814,15 @@ QStringList DayvaneWidget::dayNames() const {
 void DayvaneWidget::setDayNames(const QStringList& names) {
   if (names.size() != 7)
     return;
-  TNameofDays table;
-  for (int day = 1; day <= 7; ++day)
-    table.SetName(day, names[day - 1].toStdString());
-  d->calendar->SetNameofDays(&table);
+  d->ownDayNames = true;
+  d->Change([&names](TDayvane& c) {
+    Private::SetDayNames(c, [&names](int day) { return names[day - 1]; });
+  });
 }
 
 QStringList DayvaneWidget::monthNames() const {
   QStringList names;
-  for (int month = 1; month <= 12; ++month)
+  for (int month = 1; month <= 12 && d->calendar; ++month)
     names << QString::fromStdString(d->calendar->NameofMonths()->Name(month).str());
   return names;
 }
@@ -399,17 +830,36 @@ QStringList DayvaneWidget::monthNames() const {
 void DayvaneWidget::setMonthNames(const QStringList& names) {
   if (names.size() != 12)
     return;
-  TNameofMonths table;
-  for (int month = 1; month <= 12; ++month)
-    table.SetName(month, names[month - 1].toStdString());
-  d->calendar->SetNameofMonths(&table); // (the caption follows; the dates stay)
+  d->ownMonthNames = true;
+  // (The caption follows the new names; the dates stay.)
+  d->Change([&names](TDayvane& c) {
+    Private::SetMonthNames(c, [&names](int month) { return names[month - 1]; });
+  });
 }
 
 // ---- What the program says about dates ----
 
+QMap<QDate, QTextCharFormat> DayvaneWidget::dateTextFormat() const {
+  return d->formats;
+}
+
+QTextCharFormat DayvaneWidget::dateTextFormat(QDate date) const {
+  return d->formats.value(date);
+}
+
+void DayvaneWidget::setDateTextFormat(QDate date, const QTextCharFormat& format) {
+  if (!date.isValid())
+    d->formats.clear();
+  else if (format.isEmpty())
+    d->formats.remove(date);
+  else
+    d->formats.insert(date, format);
+  d->Change([](TDayvane& c) { c.Invalidate(); });
+}
+
 void DayvaneWidget::setBoldDateFunction(BoldDateFunction function) {
   d->boldDate = std::move(function);
-  d->calendar->Invalidate();
+  d->Change([](TDayvane& c) { c.Invalidate(); });
 }
 
 void DayvaneWidget::setDateToolTipFunction(DateToolTipFunction function) {

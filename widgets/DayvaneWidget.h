@@ -3,69 +3,103 @@
 // QStringList) in its properties and signals. It needs no vcl::TForm and no
 // vcl::Application()->Run(): the component layer starts on the program's own
 // QApplication when the first calendar is made.
+//
+// Where QCalendarWidget has a member for the same thing, this widget has it under the
+// same name and with the same meaning, so that a program moves from one to the other
+// by changing the type's name. What the calendar adds (the month view, the date
+// hints, its colours and names) comes as members of its own.
 #pragma once
 
 #include <QColor>
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTextCharFormat>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class THostedDayvane;
+
 class DayvaneWidget : public QWidget {
   Q_OBJECT
-  Q_PROPERTY(QDate selectedDate READ selectedDate WRITE setSelectedDate)
+  Q_PROPERTY(QDate selectedDate READ selectedDate WRITE setSelectedDate NOTIFY selectionChanged)
   Q_PROPERTY(QDate minimumDate READ minimumDate WRITE setMinimumDate)
   Q_PROPERTY(QDate maximumDate READ maximumDate WRITE setMaximumDate)
   Q_PROPERTY(Qt::DayOfWeek firstDayOfWeek READ firstDayOfWeek WRITE setFirstDayOfWeek)
+  Q_PROPERTY(SelectionMode selectionMode READ selectionMode WRITE setSelectionMode)
+  Q_PROPERTY(VerticalHeaderFormat verticalHeaderFormat READ verticalHeaderFormat WRITE
+                 setVerticalHeaderFormat)
   Q_PROPERTY(bool weekNumbersVisible READ isWeekNumbersVisible WRITE setWeekNumbersVisible)
   Q_PROPERTY(int yearStartDay READ yearStartDay WRITE setYearStartDay)
   Q_PROPERTY(int yearStartMonth READ yearStartMonth WRITE setYearStartMonth)
   Q_PROPERTY(bool monthSelectionEnabled READ isMonthSelectionEnabled WRITE setMonthSelectionEnabled)
-  Q_PROPERTY(bool monthViewVisible READ isMonthViewVisible DESIGNABLE false)
+  Q_PROPERTY(bool monthViewVisible READ isMonthViewVisible NOTIFY monthViewToggled DESIGNABLE false)
+  Q_PROPERTY(bool homeEndKeysEnabled READ isHomeEndKeysEnabled WRITE setHomeEndKeysEnabled)
+  Q_PROPERTY(bool yearKeysEnabled READ isYearKeysEnabled WRITE setYearKeysEnabled)
+  Q_PROPERTY(bool wheelEnabled READ isWheelEnabled WRITE setWheelEnabled)
   Q_PROPERTY(bool dateHintsEnabled READ isDateHintsEnabled WRITE setDateHintsEnabled)
-  Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor)
-  Q_PROPERTY(QColor selectionColor READ selectionColor WRITE setSelectionColor)
-  Q_PROPERTY(QColor selectedTextColor READ selectedTextColor WRITE setSelectedTextColor)
-  Q_PROPERTY(QColor weekendColor READ weekendColor WRITE setWeekendColor)
-  Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor)
-  Q_PROPERTY(QColor disabledColor READ disabledColor WRITE setDisabledColor)
+  Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor RESET resetTextColor)
+  Q_PROPERTY(
+      QColor selectionColor READ selectionColor WRITE setSelectionColor RESET resetSelectionColor)
+  Q_PROPERTY(QColor selectedTextColor READ selectedTextColor WRITE setSelectedTextColor RESET
+                 resetSelectedTextColor)
+  Q_PROPERTY(QColor weekendColor READ weekendColor WRITE setWeekendColor RESET resetWeekendColor)
+  Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor RESET
+                 resetBackgroundColor)
+  Q_PROPERTY(
+      QColor disabledColor READ disabledColor WRITE setDisabledColor RESET resetDisabledColor)
   Q_PROPERTY(QStringList dayNames READ dayNames WRITE setDayNames)
   Q_PROPERTY(QStringList monthNames READ monthNames WRITE setMonthNames)
 
 public:
+  // As QCalendarWidget's: NoSelection leaves the selected date to the program (the
+  // calendar then takes no input at all).
+  enum SelectionMode { NoSelection, SingleSelection };
+  Q_ENUM(SelectionMode)
+  // As QCalendarWidget's: week numbers on the left, or none. The numbers restart on the
+  // year start day (by default 1 January), not on ISO 8601's first week.
+  enum VerticalHeaderFormat { NoVerticalHeader, ISOWeekNumbers };
+  Q_ENUM(VerticalHeaderFormat)
+
   explicit DayvaneWidget(QWidget* parent = nullptr);
   ~DayvaneWidget() override;
 
-  // ---- Size: the calendar's own, from its font ----
+  // ---- Size: the calendar's own, from its font; given more room with a policy that
+  // lets it grow, the calendar grows with it (the picture in a larger font) ----
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
   // ---- The selected date, years 1..9999 ----
   QDate selectedDate() const;
-  // Selects the date and shows its month; an invalid date or one outside years
-  // 1..9999 is ignored. Emits nothing (a range write that moves the date does emit).
-  void setSelectedDate(QDate date);
+  // The month on screen; it holds the selected date except after Escape or a
+  // right-button release put the selection back to the date last set.
+  int yearShown() const;
+  int monthShown() const;
 
   // ---- The days a user may select, as QCalendarWidget's date range ----
   // By default all of years 1..9999. Days outside are drawn in disabledColor and cannot
   // be picked. A minimum after the maximum moves the maximum to it (and the other way
   // round); an invalid date or one outside years 1..9999 is ignored. A range that
-  // leaves the selected date out moves it to the nearer end, with selectedDateChanged.
+  // leaves the selected date out moves it to the nearer end.
   QDate minimumDate() const;
   void setMinimumDate(QDate date);
   QDate maximumDate() const;
   void setMaximumDate(QDate date);
-  // Both ends at once; given the wrong way round, they are swapped.
-  void setDateRange(QDate minimum, QDate maximum);
 
   // ---- Layout and view ----
+  // The locale's first day of the week until one is set.
   Qt::DayOfWeek firstDayOfWeek() const;
   void setFirstDayOfWeek(Qt::DayOfWeek day);
+  SelectionMode selectionMode() const;
+  void setSelectionMode(SelectionMode mode);
+  VerticalHeaderFormat verticalHeaderFormat() const;
+  void setVerticalHeaderFormat(VerticalHeaderFormat format);
+  // Week numbers take a column on the left: the calendar grows by it. The same as
+  // verticalHeaderFormat, as a switch.
   bool isWeekNumbersVisible() const;
-  // Week numbers take a column on the left: the calendar grows by it.
   void setWeekNumbersVisible(bool visible);
   // The day (1..31) and month (1..12) on which week numbering restarts every year;
   // values outside are ignored.
@@ -78,54 +112,99 @@ public:
   void setMonthSelectionEnabled(bool enabled);
   // True while the twelve months show instead of the days; the user switches.
   bool isMonthViewVisible() const;
-  // Whether a day under the mouse shows the tooltip that the date tooltip function gives.
+  // The keys and the wheel beyond the arrows and Page keys, each on by default (as
+  // QCalendarWidget has them): Home and End to the month's first and last day,
+  // Ctrl+Page Up and Ctrl+Page Down a year, the wheel a month (a year in the month
+  // view) per notch.
+  bool isHomeEndKeysEnabled() const;
+  void setHomeEndKeysEnabled(bool enabled);
+  bool isYearKeysEnabled() const;
+  void setYearKeysEnabled(bool enabled);
+  bool isWheelEnabled() const;
+  void setWheelEnabled(bool enabled);
+  // Whether a day under the mouse shows its tooltip (from dateTextFormat or the date
+  // tooltip function).
   bool isDateHintsEnabled() const;
   void setDateHintsEnabled(bool enabled);
 
-  // ---- Colours; an invalid colour is ignored, alpha is not used ----
+  // ---- Colours; an invalid colour is ignored, alpha is not used; reset: the first ----
   QColor textColor() const;
   void setTextColor(const QColor& color);
+  void resetTextColor();
   QColor selectionColor() const; // the box on the selected day
   void setSelectionColor(const QColor& color);
+  void resetSelectionColor();
   QColor selectedTextColor() const; // the selected day's number
   void setSelectedTextColor(const QColor& color);
+  void resetSelectedTextColor();
   QColor weekendColor() const;
   void setWeekendColor(const QColor& color);
+  void resetWeekendColor();
   QColor backgroundColor() const; // the panel; by default the palette's button colour
   void setBackgroundColor(const QColor& color);
+  void resetBackgroundColor();
   QColor disabledColor() const; // days outside the date range; by default the palette's
   void setDisabledColor(const QColor& color);
+  void resetDisabledColor();
 
   // ---- Names: 7 days from Monday (2 characters kept of each), 12 months (3 kept) ----
-  // A list of another length is ignored.
+  // The locale's short names until a list is set. A list of another length is ignored.
   QStringList dayNames() const;
   void setDayNames(const QStringList& names);
   QStringList monthNames() const;
   void setMonthNames(const QStringList& names);
 
   // ---- What the program says about dates ----
-  // Asked for each day painted: drawn bold when it answers true.
+  // As QCalendarWidget's: a date's format. The calendar draws a bold weight and shows
+  // the tooltip; the other attributes are kept and read back. An invalid date clears
+  // them all.
+  QMap<QDate, QTextCharFormat> dateTextFormat() const;
+  QTextCharFormat dateTextFormat(QDate date) const;
+  void setDateTextFormat(QDate date, const QTextCharFormat& format);
+  // Asked for each day painted: drawn bold when it answers true (besides the dates
+  // whose format is bold).
   using BoldDateFunction = std::function<bool(QDate date)>;
   void setBoldDateFunction(BoldDateFunction function);
-  // Asked as the mouse enters a day: the tooltip's text (a "\r" starts a new line), or
-  // an empty text for none. Shown while date hints are enabled.
+  // Asked as the mouse enters a day without a tooltip of its format: the tooltip's text
+  // (a "\r" starts a new line), or an empty text for none. Shown while date hints are
+  // enabled.
   using DateToolTipFunction = std::function<QString(QDate date)>;
   void setDateToolTipFunction(DateToolTipFunction function);
 
+public slots:
+  // Selects the date, put into the date range, and shows its month; an invalid date or
+  // one outside years 1..9999 is ignored.
+  void setSelectedDate(QDate date);
+  // Both ends at once; given the wrong way round, they are swapped.
+  void setDateRange(QDate minimum, QDate maximum);
+  // Shows the month and leaves the selection where it is; the keys go on from the day
+  // the page shows for it (the selected day in its own month).
+  void setCurrentPage(int year, int month);
+  void showNextMonth();
+  void showPreviousMonth();
+  void showNextYear();
+  void showPreviousYear();
+  void showSelectedDate();
+  void showToday();
+
 signals:
-  // A day was picked with the mouse (the release after the press on it).
-  void daySelected(QDate date);
-  // An arrow or Page key moved the selection (in the month view the two are equal).
-  void selectedDateChanged(QDate previous, QDate current);
-  // Page Up or Page Down showed another month; after selectedDateChanged.
-  void shownMonthChanged(QDate previous, QDate current);
-  // A click on the caption switched views; `monthView` is the view now shown.
+  // The selected date changed, whatever changed it (the user, a slot, the range).
+  void selectionChanged();
+  // A day was picked with the left button (the release after the press on it).
+  void clicked(QDate date);
+  // Return or Enter, or a double-click on a day: the user chose the date.
+  void activated(QDate date);
+  // The month shown changed.
+  void currentPageChanged(int year, int month);
+  // The view switched; `monthView` is the view now shown.
   void monthViewToggled(bool monthView);
 
 protected:
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
+  friend class THostedDayvane;
   struct Private;
   std::unique_ptr<Private> d;
 };

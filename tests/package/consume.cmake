@@ -1,7 +1,8 @@
 # cmake -P consume.cmake: installs the build in BUILD_DIR into WORK_DIR/prefix,
 # builds the usage examples against it with find_package(Dayvane) and runs them on
 # the offscreen platform with their checks (consumer/check.cpp, consumer/qtcheck.cpp),
-# and the program made from a Designer form (uiform/). Fails with a
+# the program made from a Designer form (uiform/), and the program written for
+# QCalendarWidget in both builds (qtmove/), which must print the same. Fails with a
 # message naming the step that went wrong.
 cmake_minimum_required(VERSION 3.25)
 
@@ -59,6 +60,15 @@ endif()
 run("running the program made from a Designer form" ${build}/uiform/uiform)
 if(NOT output MATCHES "uiform: ok")
   message(FATAL_ERROR "package: the Designer form's program did not pass")
+endif()
+
+# The program written for QCalendarWidget sees the same with the type changed.
+run("running the program written for QCalendarWidget" ${build}/qtmove/qtmove_qcalendar)
+string(REGEX MATCHALL "qtmove: [^\n]*" expected "${output}")
+run("running it with DayvaneWidget" ${build}/qtmove/qtmove_dayvane)
+string(REGEX MATCHALL "qtmove: [^\n]*" seen "${output}")
+if(NOT seen STREQUAL expected OR NOT seen MATCHES "the dialog closed")
+  message(FATAL_ERROR "package: the program moved from QCalendarWidget saw another session")
 endif()
 
 # The Designer plugin is installed where Designer looks, when it was built.

@@ -56,10 +56,10 @@ void Check(QMainWindow* window, DayvaneWidget* calendar) {
 
   // A real click one week away from the box (up from the third week row on), and keys.
   QStringList got;
-  QObject::connect(calendar, &DayvaneWidget::daySelected,
-                   [&got](QDate d) { got << "daySelected " + d.toString(Qt::ISODate); });
-  QObject::connect(calendar, &DayvaneWidget::selectedDateChanged, [&got](QDate a, QDate b) {
-    got << "selectedDateChanged " + a.toString(Qt::ISODate) + " " + b.toString(Qt::ISODate);
+  QObject::connect(calendar, &DayvaneWidget::clicked,
+                   [&got](QDate d) { got << "clicked " + d.toString(Qt::ISODate); });
+  QObject::connect(calendar, &DayvaneWidget::selectionChanged, [&got, calendar] {
+    got << "selectionChanged " + calendar->selectedDate().toString(Qt::ISODate);
   });
   const QDate today = calendar->selectedDate();
   Expect(today == QDate::currentDate(), "today is not selected at the start");
@@ -69,13 +69,13 @@ void Check(QMainWindow* window, DayvaneWidget* calendar) {
   QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target);
   const QDate picked = today.addDays(7 * step);
   QTest::keyClick(window->windowHandle(), Qt::Key_Right);
-  const QStringList expected = {"daySelected " + picked.toString(Qt::ISODate),
-                                "selectedDateChanged " + picked.toString(Qt::ISODate) + " " +
-                                    picked.addDays(1).toString(Qt::ISODate)};
+  const QStringList expected = {"selectionChanged " + picked.toString(Qt::ISODate),
+                                "clicked " + picked.toString(Qt::ISODate),
+                                "selectionChanged " + picked.addDays(1).toString(Qt::ISODate)};
   if (got != expected) {
     for (const QString& line : got)
       std::printf("qtcheck: got %s\n", qPrintable(line));
-    Fail("the click and the key did not emit daySelected and selectedDateChanged with their dates");
+    Fail("the click and the key did not emit selectionChanged and clicked with their dates");
   }
 
   // A property write repaints at once.

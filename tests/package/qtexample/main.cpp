@@ -21,7 +21,7 @@ int main(int argc, char* argv[]) {
 
   auto* label = new QLabel("Click a day");
   layout->addWidget(label);
-  QObject::connect(calendar, &DayvaneWidget::daySelected, label,
+  QObject::connect(calendar, &DayvaneWidget::clicked, label,
                    [label](QDate date) { label->setText(date.toString("dddd d MMMM yyyy")); });
 
   window.setCentralWidget(central);
