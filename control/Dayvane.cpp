@@ -254,8 +254,10 @@ bool TDayvane::ShowDayMode(bool value) {
 void TDayvane::SetFont(const TFont* value) {
   if (!value)
     return;
+  const TComponentTracker alive(this); // each change repaints, and the owner may free it
   FDrawFont->Assign(*value);
-  Canvas()->Font()->Assign(*FDrawFont);
+  if (alive)
+    Canvas()->Font()->Assign(*FDrawFont);
 }
 
 void TDayvane::FontChanged(TObject*) {

@@ -339,13 +339,26 @@ void TFont::Assign(const TPersistent& source) {
     TPersistent::Assign(source);
     return;
   }
-  // Attribute by attribute: each one that differs notifies once.
-  SetName(font->FName);
-  SetHeight(font->FHeight);
-  SetStyle(font->FStyle);
-  SetColor(font->FColor);
-  SetCharset(font->FCharset);
-  SetPitch(font->FPitch);
+  // Attribute by attribute: each one that differs notifies once. A notification may
+  // free this font or the source (a handler freed their owner): the values are taken
+  // first, and the rest is dropped once this font is gone.
+  const std::string name = font->FName;
+  const Integer height = font->FHeight;
+  const TFontStyles style = font->FStyle;
+  const TColor color = font->FColor;
+  const TFontCharset charset = font->FCharset;
+  const TFontPitch pitch = font->FPitch;
+  const std::weak_ptr<const char> alive = FLife;
+  auto step = [&alive](auto set) {
+    if (!alive.expired())
+      set();
+  };
+  step([&] { SetName(name); });
+  step([&] { SetHeight(height); });
+  step([&] { SetStyle(style); });
+  step([&] { SetColor(color); });
+  step([&] { SetCharset(charset); });
+  step([&] { SetPitch(pitch); });
 }
 
 struct TFont::TQtCache {

@@ -107,6 +107,8 @@ private:
   TFontPitch FPitch = fpDefault;
   Integer FPixelsPerInch = 96;
   TNotifyEvent FOnChange;
+  // Expires with the font: an OnChange handler may free it (its owner freed).
+  std::shared_ptr<const char> FLife = std::make_shared<const char>(0);
 };
 
 enum class TBrushStyle { bsSolid, bsClear };

@@ -207,6 +207,25 @@ TEST_F(OwnerFreesTest, EveryPathSurvivesAnOwnerThatFreesTheCalendar) {
        monthView,
        [](OwnerFreesTest& t) { t.dv->SetDayMode(true); },
        {W::DateHint}},
+      {"the calendar's own font changed in place",
+       none,
+       [](OwnerFreesTest& t) {
+         TFont font;
+         font.Assign(*t.dv->Font());
+         font.SetName("DejaVu Sans");
+         font.SetHeight(-14);
+         t.dv->Font()->Assign(font); // each attribute repaints: the first one frees it
+       },
+       {W::DateHint}},
+      {"a new font",
+       none,
+       [](OwnerFreesTest& t) {
+         TFont font;
+         font.SetName("DejaVu Sans");
+         font.SetHeight(-14);
+         t.dv->SetFont(&font);
+       },
+       {W::DateHint}},
       {"new month names",
        none,
        [](OwnerFreesTest& t) {

@@ -455,6 +455,8 @@ QSize DayvaneWidget::minimumSizeHint() const {
 }
 
 void DayvaneWidget::changeEvent(QEvent* event) {
+  // (Each step may repaint, and a bold-date function may delete the widget then.)
+  const QPointer<DayvaneWidget> alive(this);
   if (d->calendar) {
     switch (event->type()) {
     case QEvent::FontChange:
@@ -469,6 +471,8 @@ void DayvaneWidget::changeEvent(QEvent* event) {
     default:
       break;
     }
+    if (!alive)
+      return;
   }
   QWidget::changeEvent(event);
 }
