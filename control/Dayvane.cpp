@@ -71,6 +71,10 @@ const TClassInfo& TDayvane::StaticClass() {
                        clGrayText, &ColorTypeInfo())
           .Set("Options", DayvaneOptionTypeInfo(), &D::Options, &D::SetOptions)
           .StoredIf([](D& d) { return d.Options() != TDayvaneOptions{}; })
+          .Enum("SelectionMode", DayvaneSelectionModeTypeInfo(), &D::SelectionMode,
+                &D::SetSelectionMode, dsmSingle)
+          .Int<Integer>("MaxSelectDays", "Integer", &D::MaxSelectDays, &D::SetMaxSelectDays, 0)
+          .Range(0, 3652059)
           .Event("OnDaySelect", "TNotifyEvent", &D::OnDaySelect, &D::SetOnDaySelect)
           .Event("OnMonthSelect", "TNotifyEvent", &D::OnMonthSelect, &D::SetOnMonthSelect)
           .Event("OnGetDateHint", "TGetDateEvent", &D::OnGetDateHint, &D::SetOnGetDateHint)
@@ -78,6 +82,9 @@ const TClassInfo& TDayvane::StaticClass() {
                  &D::SetOnGetDateHintString)
           .Event("OnMonthChange", "TMonthChangeEvent", &D::OnMonthChange, &D::SetOnMonthChange)
           .Event("OnDateChange", "TDateChangeEvent", &D::OnDateChange, &D::SetOnDateChange)
+          .Event("OnDateAllowed", "TGetDateEvent", &D::OnDateAllowed, &D::SetOnDateAllowed)
+          .Event("OnRangeSelect", "TDateRangeEvent", &D::OnRangeSelect, &D::SetOnRangeSelect)
+          .Event("OnDatesChange", "TNotifyEvent", &D::OnDatesChange, &D::SetOnDatesChange)
           .Bool("TabStop", &D::TabStop, &D::SetTabStop, false)
           .Int<Integer>("TabOrder", "TTabOrder", &D::TabOrder, &D::SetTabOrder, -1)
           .Object("Font", "TFont", &D::Font, &D::SetFont)
@@ -97,6 +104,7 @@ TDayvane::TDayvane(TComponent* owner) : TCustomPanel(owner), TAccessibleControl(
   FDate = FViewDate;
   FDayMode = true;
   StepMonth(0); // drops the time of day and builds the caption
+  CollapseSelection(FDate);
   SetBounds(Left(), Top(), 132, 135);
   DecodeDate(FViewDate, FStreamYear, FStreamMonth, FStreamDay);
   SetCaption("");
@@ -156,6 +164,7 @@ void TDayvane::Loaded() {
   TCustomPanel::Loaded();
   FDate = IntoRange(EncodeDate(FStreamYear, FStreamMonth, FStreamDay));
   FViewDate = FDate;
+  CollapseSelection(FDate);
   if (FMinDate != FirstDate || FMaxDate != LastDate) { // a stored range may have moved it
     Word y, m, d;
     DecodeDate(FDate, y, m, d);

@@ -31,6 +31,14 @@ using enum TDayvaneOption;
 using TDayvaneOptions = vcl::TSet<TDayvaneOption, 3>;
 const vcl::TTypeInfo& DayvaneOptionTypeInfo();
 
+// What a user selects: one day (the default), one unbroken range of days, or any set
+// of days.
+enum class TDayvaneSelectionMode { dsmSingle, dsmRange, dsmMultiple };
+using enum TDayvaneSelectionMode;
+const vcl::TTypeInfo& DayvaneSelectionModeTypeInfo();
+// A range the user finished: its first and last day, in date order.
+using TDateRangeEvent = TDateChangeEvent;
+
 class TDayvane : public vcl::TCustomPanel, public vcl::TAccessibleControl {
 public:
   explicit TDayvane(vcl::TComponent* owner);
@@ -111,6 +119,29 @@ public:
   TDayvaneOptions Options() const { return FOptions; }
   void SetOptions(TDayvaneOptions value) { FOptions = value; }
 
+  // ---- Selecting more than one day (DayvaneSelection) ----
+  // The mode; a write starts the new mode's selection from the selected date. In the
+  // range and multiple modes Day, Month and Year are the keyboard cursor's date, which
+  // the arrows of the header move without touching the selection.
+  TDayvaneSelectionMode SelectionMode() const { return FSelectionMode; }
+  void SetSelectionMode(TDayvaneSelectionMode value);
+  // The longest range in days; 0 for no limit. A longer request is cut short at that
+  // length from the end that stays.
+  vcl::Integer MaxSelectDays() const { return FMaxSelectDays; }
+  void SetMaxSelectDays(vcl::Integer value);
+  // The range's first and last day (in the other modes: the selected date, or the
+  // first and last of the selected dates).
+  vcl::TDateTime RangeStart() const;
+  vcl::TDateTime RangeEnd() const;
+  // Every selected day, in date order.
+  std::vector<vcl::TDateTime> SelectedDates() const;
+  bool IsDateSelected(vcl::TDateTime date) const;
+  // A program's selection, without events: false, and no change, in another mode or
+  // when a day is outside the date range or forbidden (the owner is asked), or the
+  // range is longer than MaxSelectDays. The cursor goes to `last` (to the last date).
+  bool SelectRange(vcl::TDateTime first, vcl::TDateTime last);
+  bool SelectDates(const std::vector<vcl::TDateTime>& dates);
+
   // ---- Font: the calendar's own; a write copies it, and every change resizes ----
   vcl::TFont* Font() const { return FDrawFont.get(); }
   void SetFont(const vcl::TFont* value);
@@ -128,6 +159,17 @@ public:
   void SetOnMonthChange(TMonthChangeEvent e) { FOnMonthChange = e; }
   TDateChangeEvent OnDateChange() const { return FOnDateChange; }
   void SetOnDateChange(TDateChangeEvent e) { FOnDateChange = e; }
+  // Whether a user may select a date (`isEvent` comes in true; set it false to forbid
+  // the day). Forbidden days are drawn as days outside the date range are, take no
+  // clicks, and the keys skip them; no range holds one.
+  TGetDateEvent OnDateAllowed() const { return FOnDateAllowed; }
+  void SetOnDateAllowed(TGetDateEvent e);
+  // After a range was finished by the mouse or changed by a key.
+  TDateRangeEvent OnRangeSelect() const { return FOnRangeSelect; }
+  void SetOnRangeSelect(TDateRangeEvent e) { FOnRangeSelect = e; }
+  // After the set of selected days changed in the multiple mode.
+  vcl::TNotifyEvent OnDatesChange() const { return FOnDatesChange; }
+  void SetOnDatesChange(vcl::TNotifyEvent e) { FOnDatesChange = e; }
 
   void Loaded() override;
 
@@ -171,6 +213,8 @@ private:
   // (The events are copied: a handler that frees the calendar frees the fields too.)
   [[nodiscard]] bool Fire(vcl::TNotifyEvent event);
   [[nodiscard]] bool Fire(TDateChangeEvent event, vcl::TDateTime orig, vcl::TDateTime newDate);
+  // Whether a user may select `date`: in the date range and not forbidden by the owner.
+  [[nodiscard]] bool Allowed(vcl::TDateTime date, bool& allowed);
 
   // ---- Date state (DayvaneDates) ----
   vcl::Word DaysInMonth(vcl::Word month, vcl::Word year) const;
@@ -230,6 +274,9 @@ private:
   vcl::TPoint WeekNumberPoint(int row) const { return {4, row * FCellHeight + FGridTop}; }
   vcl::TPoint WeekLineTop() const { return {18, FCellHeight - 3 + FGridTop}; }
   vcl::TRect WeekNumberRect(int row) const;
+  // The week row (1..6) whose number is under a client point; false elsewhere or while
+  // the numbers are hidden.
+  bool WeekNumberAt(vcl::Integer x, vcl::Integer y, int& row) const;
   // A date hint's corner in client coordinates: the right edge of the hovered cell's
   // text, one row up (over the day names for the first week), with the grid's offset
   // left out, so with week numbers it lies 20 pixels left of that edge.
@@ -241,6 +288,10 @@ private:
   // today's frame or without.
   vcl::TRect CellReach(int col, int row, bool today) const;
   bool CellAt(vcl::Integer gridX, vcl::Integer y, int& col, int& row) const;
+  // A selected range's part in a cell: the cells' bands meet without a gap or an
+  // overlap; a range's end is marked by a frame just inside its band.
+  vcl::TRect BandRect(int col, int row) const;
+  vcl::TRect EndMarkRect(int col, int row) const;
   // The header, in client coordinates: an arrow (side -1 left, +1 right) is a triangle
   // drawn in a zone that takes presses and hovering; the caption's zone is its text.
   struct THeaderArrow {
@@ -285,6 +336,9 @@ private:
   bool DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row, const TDayPaint& paint,
                    const vcl::TComponentTracker& alive);
   void DrawToday(const vcl::TRect& frame);
+  // A day cell in the range and multiple modes: the band, the boxes, the cursor.
+  void DrawSelectingCell(const dayvane::TCellDay& cell, std::optional<vcl::TDateTime> date,
+                         bool disabled, int col, int row, const TDayPaint& paint);
   void DrawWeekNumbers(vcl::Word year, vcl::Word month);
   // The week number drawn left of a row (1..6) of the month's grid.
   std::string WeekNumberText(vcl::Word year, vcl::Word month, int row) const;
@@ -309,6 +363,58 @@ private:
   [[nodiscard]] bool StepByKey(int months, int years);
   [[nodiscard]] bool RedrawSelection(vcl::TDateTime orig, bool boxAtOrig);
   void RestoreSavedDate();
+
+  // ---- Selecting more than one day (DayvaneSelection) ----
+  // The range and multiple modes' state; the cursor is FDate (and the view FViewDate).
+  struct TSelection {
+    vcl::TDateTime Anchor = 0;         // the range's end that stays
+    vcl::TDateTime Active = 0;         // the end that moves
+    bool Open = false;                 // a click set one end; the next click sets the other
+    std::vector<vcl::TDateTime> Dates; // the multiple mode's days, in date order
+    friend bool operator==(const TSelection&, const TSelection&) = default;
+  };
+  // What a repaint needs to compare: the selection, the cursor and the month shown.
+  struct TSelectionShown {
+    TSelection Sel;
+    vcl::TDateTime Cursor = 0;
+    vcl::TDateTime View = 0;
+    bool DayMode = true;
+  };
+  bool Selecting() const { return FSelectionMode != dsmSingle; }
+  TSelectionShown Shown() const { return {FSel, FDate, FViewDate, FDayMode}; }
+  static bool SelectedIn(const TSelection& sel, TDayvaneSelectionMode mode, vcl::TDateTime date);
+  // The selection becomes the one day (a mode change, a program's date write).
+  void CollapseSelection(vcl::TDateTime date);
+  // The range from `anchor` toward `end`, cut to MaxSelectDays; false when a day of it
+  // is outside the range or forbidden. `alive` turns false if the owner freed the
+  // calendar while asked.
+  // (The days of the range held now were asked about when it was made: they are not
+  // asked again, unless `askHeld`.)
+  [[nodiscard]] std::optional<vcl::TDateTime> RangeTo(vcl::TDateTime anchor, vcl::TDateTime end,
+                                                      bool& alive, bool askHeld = false);
+  // From `from` on in steps of `step` days, the first day a user may select, within a
+  // year's steps; none when there is none.
+  [[nodiscard]] std::optional<vcl::TDateTime> NextAllowed(vcl::TDateTime from, int step,
+                                                          bool& alive);
+  // In the single mode, after the view stepped: a forbidden selected day gives way to
+  // the nearest allowed day of its month, first in the direction of the step.
+  [[nodiscard]] bool SettleOnAllowed(int direction);
+  // Repaints the cells whose look differs from `before` (all when the month changed).
+  [[nodiscard]] bool RedrawChanges(const TSelectionShown& before);
+  // Tells the owner what changed since `before` (OnRangeSelect, OnDatesChange).
+  [[nodiscard]] bool FireSelection(const TSelection& before);
+  // A new date range: a range with an end outside it shrinks to the cursor's day, the
+  // dates outside it are no longer selected.
+  void KeepSelectionInRange();
+  // The mouse in the range and multiple modes.
+  [[nodiscard]] bool SelectingPress(vcl::TShiftState shift, vcl::Integer x, vcl::Integer y);
+  [[nodiscard]] bool SelectingDrag(vcl::Integer x, vcl::Integer y);
+  [[nodiscard]] bool SelectingRelease();
+  [[nodiscard]] bool PickWeek(int row, bool add);
+  // The keys in the range and multiple modes and wherever the owner forbids days.
+  bool SelectingKeys() const { return Selecting() || bool(FOnDateAllowed); }
+  void SelectingKeyDown(vcl::TWMKey& message);
+  [[nodiscard]] bool ToggleCursorDay();
 
   // ---- Hints ----
   // What the application's hint slot holds for a calendar: it asks the calendar, then
@@ -387,4 +493,13 @@ private:
                                   // the handler it chains on to is the hook's
   TDateChangeEvent FOnDateChange;
   TMonthChangeEvent FOnMonthChange;
+  TDayvaneSelectionMode FSelectionMode = dsmSingle;
+  vcl::Integer FMaxSelectDays = 0;
+  TSelection FSel;
+  bool FDragging = false;     // the left button went down on a day in the range mode
+  bool FRangeChanged = false; // ... and the range changed since: reported on release
+  bool FSpaceTaken = false;   // Ctrl+Space toggled a day: its character does nothing
+  TGetDateEvent FOnDateAllowed;
+  TDateRangeEvent FOnRangeSelect;
+  vcl::TNotifyEvent FOnDatesChange;
 };

@@ -11,6 +11,10 @@ namespace {
 
 // What a day is when the owner gives it no hint text but draws it bold.
 const char* const EventDateText = "Event date";
+// What a selected range's ends are.
+const char* const RangeStartText = "start of the range";
+const char* const RangeEndText = "end of the range";
+const char* const RangeOnlyDayText = "the range's only day";
 
 // A hint's line breaks (the tooltip shows "First day\rof the month" on two lines)
 // become spaces: a screen reader reads one line.
@@ -57,6 +61,16 @@ TAccessibleGrid TDayvane::AccessibleGrid() const {
     grid.SelectedRow = cell.Row - 1;
     grid.SelectedColumn = cell.Col - 1;
   }
+  // In the range and multiple modes every selected day of the grid, neighbouring
+  // months' too; the day above is the cursor's.
+  if (Selecting()) {
+    grid.MultiSelectable = true;
+    const dayvane::TMonthGrid days(shownMonth, shownYear, FStartDay);
+    for (int row = 1; row <= 6; ++row)
+      for (int col = 1; col <= 7; ++col)
+        if (TDateTime date = 0; days.CellDate(col, row, date) && IsDateSelected(date))
+          grid.SelectedCells.push_back((row - 1) * 7 + col - 1);
+  }
   grid.Content = "days of " + IntToStr(shownMonth) + "/" + IntToStr(shownYear) + " from weekday " +
                  IntToStr(FStartDay);
   return grid;
@@ -98,6 +112,19 @@ TAccessibleCell TDayvane::AccessibleCell(int row, int column) {
   }
   if (cell.Description.empty() && isEvent)
     cell.Description = EventDateText;
+  bool allowed = true; // (the owner may free the calendar when asked)
+  if (alive && !cell.Disabled && FOnDateAllowed && !Allowed(date, allowed))
+    return cell;
+  cell.Disabled = cell.Disabled || !allowed;
+  if (alive && FSelectionMode == dsmRange) {
+    const bool first = date == RangeStart(), last = date == RangeEnd();
+    const char* end = first && last ? RangeOnlyDayText
+                      : first       ? RangeStartText
+                      : last        ? RangeEndText
+                                    : nullptr;
+    if (end)
+      cell.Description = cell.Description.empty() ? end : cell.Description + ", " + end;
+  }
   return cell;
 }
 

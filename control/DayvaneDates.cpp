@@ -64,12 +64,12 @@ void TDayvane::StepYear(SmallInt delta) {
 
 bool TDayvane::ChangeMonth(SmallInt delta) {
   StepMonth(delta);
-  return Redraw();
+  return SettleOnAllowed(delta) && Redraw();
 }
 
 bool TDayvane::ChangeYear(SmallInt delta) {
   StepYear(delta);
-  return Redraw();
+  return SettleOnAllowed(delta) && Redraw();
 }
 
 // Also false when the month it reaches (the year, for a year step) has no day in the
@@ -121,6 +121,7 @@ bool TDayvane::SetRange(TDateTime minDate, TDateTime maxDate) {
   FViewDate = IntoRange(FViewDate);
   if (FDateSaved)
     FSavedDate = IntoRange(FSavedDate);
+  KeepSelectionInRange();
   Word y, m, d;
   DecodeDate(FViewDate, y, m, d);
   UpdateCaption(m, y);
@@ -135,6 +136,7 @@ bool TDayvane::SetDate(Word day, Word month, Word year) {
   UpdateCaption(month, year);
   FSavedDate = FDate;
   FDateSaved = true;
+  CollapseSelection(FDate);
   return Redraw();
 }
 

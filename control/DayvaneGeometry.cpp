@@ -41,6 +41,18 @@ TRect TDayvane::WeekNumberRect(int row) const {
   return {0, line.Top, FGridLeft - 2, line.Bottom};
 }
 
+// Inverts WeekNumberRect over the six rows.
+bool TDayvane::WeekNumberAt(Integer x, Integer y, int& row) const {
+  if (!FShowWeeks || FCellHeight == 0)
+    return false;
+  for (int r = 1; r <= 6; ++r)
+    if (Contains(WeekNumberRect(r), x, y)) {
+      row = r;
+      return true;
+    }
+  return false;
+}
+
 TPoint TDayvane::HintCorner(int col, int row) const {
   const TPoint p = CellPoint(col, row - 1);
   return {p.X - FGridLeft, p.Y};
@@ -56,6 +68,19 @@ TRect TDayvane::CellRect(int col, int row) const {
   const Integer left = (col - 1) * FCellWidth + FGridLeft;
   const Integer top = row * FCellHeight + FGridTop - 2;
   return {left, top, left + FCellWidth + 2, top + FCellHeight};
+}
+
+// CellRect less the 2 pixels it shares with the cell on its left: one cell wide, so
+// that the bands of neighbouring cells tile.
+TRect TDayvane::BandRect(int col, int row) const {
+  const TRect cell = CellRect(col, row);
+  return {cell.Left + 2, cell.Top, cell.Right, cell.Bottom};
+}
+
+// One pixel in from the band's edges; the frame is a pixel wide.
+TRect TDayvane::EndMarkRect(int col, int row) const {
+  const TRect band = BandRect(col, row);
+  return {band.Left + 1, band.Top + 1, band.Right - 1, band.Bottom - 1};
 }
 
 // Its rectangle and its number, as far as any number can reach (measured by the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 using namespace vcl;
 
@@ -55,6 +56,8 @@ void TDayvane::MouseDown(TMouseButton button, TShiftState shift, Integer x, Inte
     static_cast<void>(StepView(-1));
   } else if (InArrowZone(+1, x, y)) {
     static_cast<void>(StepView(+1));
+  } else if (FDayMode && InDayRows(y) && Selecting()) {
+    static_cast<void>(SelectingPress(shift, x, y));
   } else if (FDayMode && InDayRows(y)) {
     static_cast<void>(PickDay(GridX(x), y));
   } else if (!FDayMode && InMonthRows(y)) {
@@ -68,11 +71,17 @@ void TDayvane::MouseUp(TMouseButton button, TShiftState, Integer x, Integer y) {
   if (FDayMode)
     x = GridX(x); // the press point was recorded in grid coordinates
   // Any button released near the last recorded point reports the selection.
-  if (Near(x, FDownX) && Near(y, FDownY))
-    static_cast<void>(Fire(FOnDaySelect));
+  if (Near(x, FDownX) && Near(y, FDownY) && !Fire(FOnDaySelect))
+    return;
+  if (button == mbLeft && Selecting())
+    static_cast<void>(SelectingRelease());
 }
 
-void TDayvane::MouseMove(TShiftState, Integer x, Integer y) {
+void TDayvane::MouseMove(TShiftState shift, Integer x, Integer y) {
+  if (FDragging && !shift.Contains(ssLeft))
+    FDragging = false; // the release went elsewhere
+  if (FDragging && !SelectingDrag(x, y))
+    return;
   // An element is redrawn over the picture at once, and only when its state flips.
   if (const bool hot = InCaptionZone(x, y); hot != FCaptionHot) {
     FCaptionHot = hot;
@@ -146,6 +155,12 @@ std::optional<TDateTime> TDayvane::PointToDate(Integer x, Integer y, bool naviga
     return noDate();
   if (navigate && !InRange(date))
     return noDate(); // a day outside the date range cannot be picked
+  if (navigate && FOnDateAllowed) {
+    bool allowed = true;
+    alive = Allowed(date, allowed);
+    if (!alive || !allowed)
+      return noDate(); // nor one the owner forbids
+  }
   if (navigate && cell.Kind != dayvane::TCellKind::ShownMonth) {
     FPressMovedPicture = true;
     alive = ChangeMonth(SmallInt(cell.Kind == dayvane::TCellKind::PreviousMonth ? -1 : 1));
@@ -169,7 +184,7 @@ bool TDayvane::PickMonth(Integer x, Integer y) {
   FDate = IntoRange(EncodeDate(year, Word(month), std::min(day, DaysInMonth(Word(month), year))));
   FViewDate = FDate;
   FPressMovedPicture = true;
-  if (!ShowDayMode(true))
+  if (!SettleOnAllowed(0) || !ShowDayMode(true))
     return false;
   UpdateCaption(Word(month), year);
   return Redraw();
@@ -192,7 +207,7 @@ bool TDayvane::RedrawSelection(TDateTime orig, bool boxAtOrig) {
 // The selected date goes back to the one last set through Day, Month and Year; the
 // view stays and nothing is redrawn. Before any was set there is nothing to go back to.
 void TDayvane::RestoreSavedDate() {
-  if (FDateSaved)
+  if (FDateSaved && !Selecting())
     FDate = FSavedDate;
 }
 
@@ -210,6 +225,11 @@ void TDayvane::CMWantSpecialKey(TWMKey& message) {
 // the shown month's first and last day. Each key that acts reports OnDateChange, and
 // OnMonthChange after it when it stepped the month or the selection left its month.
 void TDayvane::WMKeyDown(TWMKey& message) {
+  FSpaceTaken = false;
+  if (SelectingKeys()) {
+    SelectingKeyDown(message);
+    return;
+  }
   const Word key = message.CharCode;
   const TDateTime orig = FDate;
   bool monthChange = false;
@@ -296,6 +316,10 @@ bool TDayvane::MoveCursorTo(TDateTime date) {
 // A key it acts on is cleared, so that the window passes the others on (Escape with
 // nothing to put back closes a dialog).
 void TDayvane::KeyPress(char& key) {
+  if (std::exchange(FSpaceTaken, false) && key == ' ') {
+    key = 0;
+    return; // Ctrl+Space toggled a day
+  }
   if (key == ' ' && FMonthSelect) {
     key = 0;
     static_cast<void>(ToggleDayMode()); // unlike the caption, without OnMonthSelect

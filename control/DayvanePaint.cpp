@@ -210,6 +210,10 @@ bool TDayvane::DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row,
     if (!alive)
       return false;
   }
+  // (The owner is asked about the days in the date range only.)
+  bool allowed = hasDate && InRange(date);
+  if (allowed && FOnDateAllowed && !Allowed(date, allowed))
+    return false;
   // The owner is asked about every cell; only the cells the paint reaches are drawn.
   // Each one sets the style, colours and background mode it draws with.
   // (Cell (col, row) is cell (0, 0) moved by whole cells.)
@@ -222,7 +226,12 @@ bool TDayvane::DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row,
   const TPoint p = CellPoint(col, row);
   canvas.Font()->SetStyle(isEvent ? TFontStyles{fsBold} : TFontStyles{});
   const std::string text = IntToStr(cell.Day);
-  const bool disabled = hasDate && !InRange(date); // (never the selected day)
+  const bool disabled = hasDate && !allowed; // (never the selected day)
+  if (Selecting()) {
+    DrawSelectingCell(cell, hasDate ? std::optional(date) : std::nullopt, disabled, col, row,
+                      paint);
+    return true;
+  }
   if (cell.Kind != dayvane::TCellKind::ShownMonth) {
     canvas.Font()->SetColor(disabled ? FDisabledColor : FInversColor);
     SetBkMode(canvas.Handle(), TRANSPARENT);
@@ -251,6 +260,54 @@ bool TDayvane::DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row,
   if (cell.Day == paint.TodayDay)
     DrawToday(frame);
   return true;
+}
+
+// The range's band fills its days' cells, neighbouring months' days too, with a frame
+// in the inverse colour just inside each end; the multiple mode boxes each selected
+// number as the single mode boxes its day. The focus rectangle marks the cursor's day.
+void TDayvane::DrawSelectingCell(const dayvane::TCellDay& cell, std::optional<TDateTime> date,
+                                 bool disabled, int col, int row, const TDayPaint& paint) {
+  TCanvas& canvas = *Canvas();
+  const TPoint p = CellPoint(col, row);
+  const std::string text = IntToStr(cell.Day);
+  const bool shownMonth = cell.Kind == dayvane::TCellKind::ShownMonth;
+  const bool selected = date && SelectedIn(FSel, FSelectionMode, *date);
+  if (selected && FSelectionMode == dsmRange) {
+    canvas.Brush()->SetColor(FSelectColor);
+    canvas.FillRect(BandRect(col, row));
+    if (*date == RangeStart() || *date == RangeEnd()) {
+      const TRect m = EndMarkRect(col, row);
+      canvas.Brush()->SetColor(FInversColor);
+      for (const TRect& side : {TRect{m.Left, m.Top, m.Right, m.Top + 1},
+                                TRect{m.Left, m.Bottom - 1, m.Right, m.Bottom},
+                                TRect{m.Left, m.Top, m.Left + 1, m.Bottom},
+                                TRect{m.Right - 1, m.Top, m.Right, m.Bottom}})
+        canvas.FillRect(side);
+    }
+    canvas.Brush()->SetColor(Color());
+    canvas.Font()->SetColor(FInversColor);
+    SetBkMode(canvas.Handle(), TRANSPARENT);
+    canvas.TextOut(p.X, p.Y, text);
+  } else if (selected) {
+    // A text right after a brush change sits on a box of the brush colour.
+    canvas.Brush()->SetColor(FSelectColor);
+    canvas.Font()->SetColor(FInversColor);
+    canvas.TextOut(p.X, p.Y, text);
+    canvas.Brush()->SetColor(Color());
+  } else {
+    const int weekday = date ? DayOfWeek(*date) : 0;
+    canvas.Font()->SetColor(disabled                       ? FDisabledColor
+                            : !shownMonth                  ? FInversColor
+                            : weekday == 1 || weekday == 7 ? FWeekendColor
+                                                           : FTextColor);
+    SetBkMode(canvas.Handle(), TRANSPARENT);
+    canvas.TextOut(p.X, p.Y, text);
+  }
+  const TRect frame = CellRect(col, row);
+  if (shownMonth && paint.Focused && date && *date == FDate)
+    DrawFocusRect(canvas.Handle(), {frame.Left + 4, frame.Top, frame.Right, frame.Bottom});
+  if (shownMonth && cell.Day == paint.TodayDay)
+    DrawToday(frame);
 }
 
 // A sunken frame around today: grey top and left, white bottom and right.

@@ -106,6 +106,7 @@ public:
     if (Target()) {
       state.focusable = true;
       state.focused = widget()->hasFocus();
+      state.multiSelectable = Grid().MultiSelectable;
     }
     return state;
   }
@@ -193,9 +194,21 @@ public:
   QAccessibleInterface* cellAt(int row, int column) const override {
     return Item(TItemPlace::Cell, row, column);
   }
-  int selectedCellCount() const override { return Grid().SelectedRow >= 0 ? 1 : 0; }
+  int selectedCellCount() const override {
+    const TAccessibleGrid grid = Grid();
+    if (grid.MultiSelectable)
+      return int(grid.SelectedCells.size());
+    return grid.SelectedRow >= 0 ? 1 : 0;
+  }
   QList<QAccessibleInterface*> selectedCells() const override {
     const TAccessibleGrid grid = Grid();
+    if (grid.MultiSelectable) {
+      QList<QAccessibleInterface*> cells;
+      for (const int index : grid.SelectedCells)
+        if (QAccessibleInterface* cell = cellAt(index / grid.Columns, index % grid.Columns))
+          cells.append(cell);
+      return cells;
+    }
     if (grid.SelectedRow < 0)
       return {};
     return {cellAt(grid.SelectedRow, grid.SelectedColumn)};
@@ -364,7 +377,7 @@ QAccessible::State TAccessibleCellItem::state() const {
   state.selectable = !Asked().Outside && !Asked().Disabled;
   state.disabled = Asked().Disabled;
   state.selected = selected;
-  state.focused = selected && FTable->state().focused;
+  state.focused = FTable->Grid().Focus(FRow, FColumn) && FTable->state().focused;
   return state;
 }
 
@@ -418,6 +431,8 @@ bool TAccessibleControl::CurrentState(TTold& state) {
     asked.Content = grid.Content;
     asked.Row = grid.SelectedRow;
     asked.Column = grid.SelectedColumn;
+    asked.Multi = grid.MultiSelectable;
+    asked.Selected = grid.Selected(grid.SelectedRow, grid.SelectedColumn);
   }
   if (asked.Row >= 0) {
     TAccessibleCell cell;
@@ -473,19 +488,26 @@ void TAccessibleControl::AccessibleChanged() {
     tell(QAccessibleTableModelChangeEvent(window, QAccessibleTableModelChangeEvent::ModelReset));
   }
   if (!moved) {
-    // The same cell with another hint.
+    // The same cell, selected or not now (Ctrl+Space), or with another hint.
+    if (now.Selected != told.Selected && alive)
+      if (QAccessibleInterface* cell = table->cellAt(now.Row, now.Column)) {
+        QAccessible::State changed;
+        changed.selected = true;
+        tell(QAccessibleStateChangeEvent(cell, changed));
+      }
     if (now.Description != told.Description && alive)
       if (QAccessibleInterface* cell = table->cellAt(now.Row, now.Column))
         tell(QAccessibleEvent(cell, QAccessible::DescriptionChanged));
     return;
   }
   // The selection first, then the focus: a screen reader reads the cell that gets the
-  // focus as a new object, with its name and description.
-  if (!renewed && told.Row >= 0 && alive)
+  // focus as a new object, with its name and description. (In a multi-selectable table
+  // the focus moves without the selection.)
+  if (!renewed && !now.Multi && told.Row >= 0 && alive)
     if (QAccessibleInterface* cell = table->cellAt(told.Row, told.Column))
       tell(QAccessibleEvent(cell, QAccessible::SelectionRemove));
   QAccessibleInterface* cell = alive && now.Row >= 0 ? table->cellAt(now.Row, now.Column) : nullptr;
-  if (cell)
+  if (cell && !now.Multi)
     tell(QAccessibleEvent(cell, QAccessible::SelectionAdd));
   if (!alive || !window->hasFocus())
     return;

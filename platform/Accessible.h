@@ -15,7 +15,9 @@
 
 #include "Controls.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 class QEvent;
 class QObject;
@@ -33,13 +35,22 @@ struct TAccessibleGrid {
   bool RowHeaders = false;
   int SelectedRow = -1; // -1: nothing selected is shown
   int SelectedColumn = -1;
+  // A table that holds more than one selected cell: SelectedRow and SelectedColumn are
+  // then the cell with the keyboard's focus, and SelectedCells (row * Columns + column)
+  // the selected ones.
+  bool MultiSelectable = false;
+  std::vector<int> SelectedCells;
   // What the cells stand for (a month, the other view): when it changes, every cell
   // becomes a new object for assistive technology, as an item view's cells do when
   // its model is reset.
   std::string Content;
 
+  bool Focus(int row, int column) const { return row == SelectedRow && column == SelectedColumn; }
   bool Selected(int row, int column) const {
-    return row == SelectedRow && column == SelectedColumn;
+    if (!MultiSelectable)
+      return Focus(row, column);
+    return std::find(SelectedCells.begin(), SelectedCells.end(), row * Columns + column) !=
+           SelectedCells.end();
   }
 };
 
@@ -90,6 +101,7 @@ private:
   struct TTold {
     std::string Name, Value, Description, Content;
     int Row = -1, Column = -1;
+    bool Multi = false, Selected = false; // (the focus cell's, in a multi-selectable table)
   };
   // ---- TControlObserver: reports wait while an event is dispatched to the control,
   // and after an input event what changed is told once it is over ----

@@ -76,6 +76,13 @@ struct TOwner {
     if (!Freed())
       ++notifications;
   }
+  // Forbids every fifth day.
+  static bool Forbidden(TDateTime dt) { return int(std::floor(dt)) % 5 == 2; }
+  void DateAllowed(TObject*, TDateTime dt, bool& allowed) {
+    if (!Freed())
+      allowed = !Forbidden(dt);
+  }
+  void RangeSelect(TObject*, TDateTime, TDateTime) { Notify(nullptr); }
   void DateChange(TObject*, TDateTime, TDateTime) {
     if (!Freed())
       ++notifications;
@@ -136,7 +143,17 @@ protected:
     dv->SetOnMonthSelect(TNotifyEvent(&owner, &TOwner::Notify));
     dv->SetOnDateChange(TDateChangeEvent(&owner, &TOwner::DateChange));
     dv->SetOnMonthChange(TMonthChangeEvent(&owner, &TOwner::DateChange));
+    if (mode == dsmSingle)
+      return;
+    dv->SetSelectionMode(mode);
+    dv->SetMaxSelectDays(MaxDays);
+    dv->SetOnDateAllowed(TGetDateEvent(&owner, &TOwner::DateAllowed));
+    dv->SetOnRangeSelect(TDateRangeEvent(&owner, &TOwner::RangeSelect));
+    dv->SetOnDatesChange(TNotifyEvent(&owner, &TOwner::Notify));
   }
+  // The run's selection mode; in the range and multiple modes the owner forbids days.
+  TDayvaneSelectionMode mode = dsmSingle;
+  static constexpr Integer MaxDays = 20;
 
   // After the owner freed the calendar: a new one in its place, and the record of what
   // the old one showed starts again.
@@ -582,6 +599,9 @@ protected:
       return text;
     }
 
+    if (std::string e = SelectionBroken(); !e.empty())
+      return e;
+
     const std::string caption = a().Caption();
     if (caption != shownCaption)
       dayModeWritten = false;
@@ -600,6 +620,49 @@ protected:
     const bool dayForm = caption.find(' ') != std::string::npos;
     if (!dayModeWritten && dayForm != dv->DayMode())
       return "the caption \"" + caption + "\" is not the form of the shown view";
+    return {};
+  }
+
+  // The range and multiple modes: the selection holds days of the date range only; a
+  // range is no longer than MaxSelectDays and, made by the user (two days or more), holds
+  // no forbidden day; the picture's band shows exactly the range's days.
+  std::string SelectionBroken() {
+    if (mode == dsmSingle)
+      return {};
+    const std::vector<TDateTime> days = dv->SelectedDates();
+    for (TDateTime d : days)
+      if (d < dv->MinDate() || d > dv->MaxDate())
+        return "the selected day " + Ymd(d) + " lies outside the range";
+    if (mode != dsmRange)
+      return {};
+    if (days.size() > std::size_t(MaxDays))
+      return "the range holds " + std::to_string(days.size()) + " days";
+    for (TDateTime d : days)
+      if (days.size() > 1 && TOwner::Forbidden(d))
+        return "the range " + Ymd(days.front()) + ".." + Ymd(days.back()) +
+               " holds the forbidden day " + Ymd(d);
+    if (!dv->DayMode() || !w()->isVisible() || a().CellWidth() == 0)
+      return {};
+    QCoreApplication::processEvents();
+    Word y, m, unused;
+    DecodeDate(a().ViewDate(), y, m, unused);
+    const dayvane::TMonthGrid grid(m, y, dv->StartDay());
+    const QImage& image = dv->Image();
+    const bool focused = GetFocus() == w();
+    for (int col = 1; col <= 7; ++col)
+      for (int row = 1; row <= 6; ++row) {
+        TDateTime date = 0;
+        const TRect band = a().BandRect(col, row);
+        // Below the number, clear of today's frame; the focus rectangle's line is there.
+        const QPoint p(band.Left + 3, band.Bottom - 1);
+        if (!grid.CellDate(col, row, date) || (focused && date == a().Date()) ||
+            !image.rect().contains(p * image.devicePixelRatio()))
+          continue;
+        const bool drawn =
+            image.pixel(p * image.devicePixelRatio()) == ColorToQRgb(dv->SelectColor());
+        if (drawn != dv->IsDateSelected(date) && dv->SelectColor() != dv->Color())
+          return "the picture shows " + Ymd(date) + (drawn ? "" : " not") + " selected";
+      }
     return {};
   }
 
@@ -634,11 +697,37 @@ protected:
   } before; // the calendar's state before the step
   std::string shownCaption;
   int replaced = 0; // calendars freed by their owner and made anew
+  void Run(std::uint64_t defaultSteps);
+  // A calendar of the run's mode in place of the one SetUp made.
+  void Remake() {
+    delete dv;
+    MakeCalendar();
+    dv->HandleNeeded();
+    dv->Handle()->show();
+    QCoreApplication::processEvents();
+  }
 };
 
 TEST_F(RandomInputTest, TheDateStateHoldsUnderRandomInput) {
+  Run(DefaultSteps);
+}
+
+// A range or several dates, with forbidden days: shorter runs of the same input.
+TEST_F(RandomInputTest, TheRangeHoldsUnderRandomInput) {
+  mode = dsmRange;
+  Remake();
+  Run(DefaultSteps / 4);
+}
+
+TEST_F(RandomInputTest, SeveralDatesHoldUnderRandomInput) {
+  mode = dsmMultiple;
+  Remake();
+  Run(DefaultSteps / 4);
+}
+
+void RandomInputTest::Run(std::uint64_t defaultSteps) {
   const std::uint64_t seed = EnvNumber("DAYVANE_RANDOM_SEED", 20261215);
-  const std::uint64_t steps = EnvNumber("DAYVANE_RANDOM_STEPS", DefaultSteps);
+  const std::uint64_t steps = EnvNumber("DAYVANE_RANDOM_STEPS", defaultSteps);
   rng.seed(seed);
   const auto start = std::chrono::steady_clock::now();
   shownCaption = a().Caption();

@@ -442,6 +442,7 @@ TEST_F(DayvaneTest, PublishedPropertiesInDeclaredOrder) {
   std::vector<std::string> names;
   for (const TPropInfo* p : TDayvane::StaticClass().AllProps())
     names.push_back(p->Name);
+  // clang-format off
   const std::vector<std::string> expected{
       "Name",           "Tag",          "Left",          "Top",           "Width",
       "Height",         "Cursor",       "Hint",          "HelpContext",   "TextColor",
@@ -450,8 +451,11 @@ TEST_F(DayvaneTest, PublishedPropertiesInDeclaredOrder) {
       "Month",          "Year",         "MonthSelect",   "BevelInner",    "BevelOuter",
       "BevelWidth",     "BorderWidth",  "BorderStyle",   "Color",         "ShowHint",
       "ParentShowHint", "EventHints",   "MinDate",       "MaxDate",       "DisabledColor",
-      "Options",        "OnDaySelect",  "OnMonthSelect", "OnGetDateHint", "OnGetDateHintString",
-      "OnMonthChange",  "OnDateChange", "TabStop",       "TabOrder",      "Font"};
+      "Options",        "SelectionMode", "MaxSelectDays", "OnDaySelect",  "OnMonthSelect",
+      "OnGetDateHint",  "OnGetDateHintString", "OnMonthChange", "OnDateChange",
+      "OnDateAllowed",  "OnRangeSelect", "OnDatesChange", "TabStop",      "TabOrder",
+      "Font"};
+  // clang-format on
   EXPECT_EQ(names, expected);
 
   const TClassInfo& cls = TDayvane::StaticClass();
@@ -475,7 +479,9 @@ TEST_F(DayvaneTest, PublishedPropertiesInDeclaredOrder) {
                   {"TabOrder", std::int64_t(-1)},
                   {"MinDate", -693593.0},
                   {"MaxDate", 2958465.0},
-                  {"DisabledColor", std::int64_t(clGrayText)}};
+                  {"DisabledColor", std::int64_t(clGrayText)},
+                  {"SelectionMode", TIdent{"dsmSingle"}},
+                  {"MaxSelectDays", std::int64_t(0)}};
   for (const Default& d : defaults) {
     const TPropInfo* p = cls.FindProp(d.name);
     ASSERT_TRUE(p && p->Default) << d.name;

@@ -45,6 +45,8 @@ struct TDayvaneAccess {
   vcl::Integer DownX() const { return d.FDownX; }
   vcl::Integer DownY() const { return d.FDownY; }
   vcl::TColor& TextColorField() { return d.FTextColor; }
+  bool RangeOpen() const { return d.FSel.Open; }
+  vcl::TRect BandRect(int col, int row) const { return d.BandRect(col, row); }
 
   vcl::Word DaysInMonth(vcl::Word m, vcl::Word y) const { return d.DaysInMonth(m, y); }
   int WeekOfYear(vcl::Word day, vcl::Word m, vcl::Word y) const { return d.WeekOfYear(day, m, y); }
