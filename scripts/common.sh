@@ -65,18 +65,29 @@ use_runtime_dir() {
 # elapsed: minutes and seconds since the script started ($SECONDS), as m:ss.
 elapsed() { printf '%d:%02d' $((SECONDS / 60)) $((SECONDS % 60)); }
 
-# stop_process PID: SIGTERM, then SIGKILL after 5 s; nothing for an empty or gone PID.
-stop_process() {
-  local pid=$1
-  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
-  kill -TERM "$pid" 2>/dev/null || true
+# stop_processes PID...: SIGTERM to each, then SIGKILL to those still there after 5 s;
+# they are waited for together. Empty and gone PIDs are passed over.
+stop_processes() {
+  local pid running=() left
+  for pid; do
+    [[ -n $pid ]] && kill -TERM "$pid" 2>/dev/null && running+=("$pid")
+  done
   for _ in {1..50}; do
-    kill -0 "$pid" 2>/dev/null || break
+    left=()
+    for pid in "${running[@]}"; do
+      ! kill -0 "$pid" 2>/dev/null || left+=("$pid")
+    done
+    running=("${left[@]}")
+    ((${#running[@]})) || break
     sleep 0.1
   done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  for pid in "${running[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  for pid; do
+    [[ -z $pid ]] || wait "$pid" 2>/dev/null || true
+  done
 }
+# stop_process PID: the same for one process.
+stop_process() { stop_processes "$1"; }
 
 # use_work_dir: a private work folder in $work, and an exit trap that stops the program
 # ($program_pid) and the Xvfb server ($xvfb_pid) that the script started, then removes
