@@ -7,8 +7,24 @@ DAYVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 NORMAL_BUILD=(Release -DDAYVANE_SANITIZE=OFF -DDAYVANE_BENCH=ON)
 # The same for the sanitizer build in build-asan/ (test.sh, random-input.sh). -g1 keeps
 # the line tables the sanitizers' stack traces need, without the full debug information
-# that makes this build a quarter slower.
-SANITIZER_BUILD=(Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DDAYVANE_SANITIZE=ON -DDAYVANE_BENCH=OFF)
+# that makes this build a quarter slower. It is compiled with clang, which builds it in
+# 60% of GCC's time (its tests in two thirds); CI also runs GCC's sanitizers.
+SANITIZER_BUILD=(Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DDAYVANE_SANITIZE=ON
+                 -DDAYVANE_BENCH=OFF)
+# GCC's sanitizers, in CI's file-by-file build.
+GCC_SANITIZER_BUILD=(Debug -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DDAYVANE_SANITIZE=ON
+                     -DDAYVANE_BENCH=ON)
+
+# Sanitizer settings (test.sh, .ci/run). They apply while building too, because test
+# discovery runs each test program right after linking it. (No strict_string_checks:
+# libxkbcommon-x11 hands strndup buffers without a terminator, legitimately.)
+SANITIZER_ENV=(
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+  "LSAN_OPTIONS=suppressions=$DAYVANE_ROOT/scripts/lsan.supp:print_suppressions=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+)
+# Lines that only a sanitizer report prints.
+SANITIZER_REPORT='ERROR: (Address|Leak)Sanitizer|SUMMARY: (Address|Leak|UndefinedBehavior)Sanitizer|: runtime error: '
 
 # Ninja's progress lines also tell the seconds since the build started.
 export NINJA_STATUS=${NINJA_STATUS:-"[%f/%t %es] "}
@@ -33,9 +49,16 @@ cache_has() {
 # when a CMakeLists.txt changes. A DIR configured with another generator is removed
 # first, since CMake cannot switch the generator of an existing build tree.
 configure_build() {
-  local dir=$1 type=$2
+  local dir=$1 type=$2 arg
   shift 2
-  local args=(-DCMAKE_BUILD_TYPE="$type" "$@")
+  local args=(-DCMAKE_BUILD_TYPE="$type")
+  # A compiler named without its folder is kept in the cache with it.
+  for arg; do
+    if [[ $arg =~ ^-DCMAKE_CXX_COMPILER=([^/]+)$ ]] && command -v "${BASH_REMATCH[1]}" >/dev/null; then
+      arg=-DCMAKE_CXX_COMPILER=$(command -v "${BASH_REMATCH[1]}")
+    fi
+    args+=("$arg")
+  done
   if [[ -z ${CMAKE_CXX_COMPILER_LAUNCHER:-} ]] && command -v ccache >/dev/null; then
     args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
@@ -43,6 +66,13 @@ configure_build() {
     echo "== $dir was configured with another generator; removing it"
     rm -rf -- "$dir"
   fi
+  # Nor can it switch the compiler without starting afresh.
+  for arg in "${args[@]}"; do
+    if [[ $arg == -DCMAKE_CXX_COMPILER=* && -f $dir/CMakeCache.txt ]] && ! cache_has "$dir" "$arg"; then
+      echo "== $dir was configured with another compiler; removing it"
+      rm -rf -- "$dir"
+    fi
+  done
   if [[ -f $dir/build.ninja ]] &&
      cache_has "$dir" -DCMAKE_HOME_DIRECTORY="$DAYVANE_ROOT" "${args[@]}"; then
     return 0
@@ -65,18 +95,29 @@ use_runtime_dir() {
 # elapsed: minutes and seconds since the script started ($SECONDS), as m:ss.
 elapsed() { printf '%d:%02d' $((SECONDS / 60)) $((SECONDS % 60)); }
 
-# stop_process PID: SIGTERM, then SIGKILL after 5 s; nothing for an empty or gone PID.
-stop_process() {
-  local pid=$1
-  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
-  kill -TERM "$pid" 2>/dev/null || true
+# stop_processes PID...: SIGTERM to each, then SIGKILL to those still there after 5 s;
+# they are waited for together. Empty and gone PIDs are passed over.
+stop_processes() {
+  local pid running=() left
+  for pid; do
+    [[ -n $pid ]] && kill -TERM "$pid" 2>/dev/null && running+=("$pid")
+  done
   for _ in {1..50}; do
-    kill -0 "$pid" 2>/dev/null || break
+    left=()
+    for pid in "${running[@]}"; do
+      ! kill -0 "$pid" 2>/dev/null || left+=("$pid")
+    done
+    running=("${left[@]}")
+    ((${#running[@]})) || break
     sleep 0.1
   done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  for pid in "${running[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  for pid; do
+    [[ -z $pid ]] || wait "$pid" 2>/dev/null || true
+  done
 }
+# stop_process PID: the same for one process.
+stop_process() { stop_processes "$1"; }
 
 # use_work_dir: a private work folder in $work, and an exit trap that stops the program
 # ($program_pid) and the Xvfb server ($xvfb_pid) that the script started, then removes

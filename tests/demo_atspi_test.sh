@@ -31,14 +31,12 @@ done
 use_work_dir # $work, and a trap that stops $program_pid and $xvfb_pid, then removes $work
 atspi_pids=()
 orca_pid=
-# Stops Orca (keeping its log), the accessibility bus and the session bus as well.
+# Stops the program and Orca (keeping its log), then the buses and the X server, each
+# group at once.
 stop_all() {
-  local pid
-  stop_process "$program_pid"
-  stop_process "$orca_pid"
+  stop_processes "$program_pid" "$orca_pid"
   [[ -z $orca_log || ! -f $work/orca.log ]] || cp -- "$work/orca.log" "$orca_log"
-  for pid in "${atspi_pids[@]}"; do stop_process "$pid"; done
-  stop_process "$xvfb_pid"
+  stop_processes "${atspi_pids[@]}" "$xvfb_pid"
   rm -rf -- "$work"
 }
 trap stop_all EXIT

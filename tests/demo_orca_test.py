@@ -48,9 +48,10 @@ class Log:
                             r"\]\. Notify: False")
         return any(silent.search(line) for line in self.raw[self.raw_start:])
 
-    def after(self, action, expected, timeout=15, quiet=1.5):
-        """The lines spoken after action: once one holds expected, until Orca is quiet."""
-        start = len(self.read())
+    def after(self, action, expected, timeout=15, quiet=1.5, since=None):
+        """The lines spoken after action: once one holds expected, until Orca is quiet.
+        With since, the lines from that one on count, spoken before action too."""
+        start = len(self.read()) if since is None else since
         self.raw_start = len(self.raw)
         action()
         end = time.monotonic() + timeout
@@ -93,8 +94,9 @@ def main(path, full_row):
     app = demo_app(20)
     if not check(app is not None, "the demo is on the accessibility bus"):
         return
-    # Orca first presents the window ("Demo") and the focused edit box.
-    log.after(lambda: None, "Demo")
+    # Orca first presents the window ("Demo") and the focused edit box, often before the
+    # demo is found on the bus.
+    log.after(lambda: None, "Demo", since=0)
     table = find(app, lambda o: o.getRole() == pyatspi.ROLE_TABLE)
     grid = table.queryTable()
     today = datetime.date.today()
