@@ -414,6 +414,15 @@ private:
   // The keys in the range and multiple modes and wherever the owner forbids days.
   bool SelectingKeys() const { return Selecting() || bool(FOnDateAllowed); }
   void SelectingKeyDown(vcl::TWMKey& message);
+  struct TKeyAim {
+    bool Ours = false; // a key the calendar acts on
+    vcl::TDateTime Target = 0;
+    int Step = 0; // the direction in which to look for an allowed day; 0 for none
+    bool MonthChange = false;
+  };
+  TKeyAim KeyAim(vcl::Word key, bool ctrl) const;
+  [[nodiscard]] bool SelectByKey(vcl::TDateTime day, bool shift, bool ctrl,
+                                 const TSelectionShown& before, bool& alive);
   [[nodiscard]] bool ToggleCursorDay();
 
   // ---- Hints ----

@@ -419,76 +419,84 @@ void TDayvane::SelectingKeyDown(TWMKey& message) {
     }
     return;
   }
+  const TKeyAim aim = KeyAim(key, ctrl);
+  if (!aim.Ours)
+    return;
+  message.Result = 0;
   const TDateTime orig = FDate;
-  TDateTime target = 0;
-  int step = 0;
-  bool monthChange = false;
-  if (key >= VK_LEFT && key <= VK_DOWN) {
-    message.Result = 0;
-    if (!FDayMode) {
-      static_cast<void>(Fire(FOnDateChange, orig, orig)); // as the single mode does
-      return;
-    }
-    static constexpr int days[] = {-1, -7, 1, 7}; // left, up, right, down
-    step = days[key - VK_LEFT];
-    target = FViewDate + step;
-  } else if (key == VK_PRIOR || key == VK_NEXT) {
-    message.Result = 0;
-    const int delta = key == VK_PRIOR ? -1 : 1;
-    const bool years = FOptions.Contains(dvoYearKeys) && ctrl;
-    const int months = years ? 0 : delta;
-    if (!ViewStepInRange(months, years ? delta : 0))
-      return;
-    target = IntoRange(Stepped(FViewDate, months, years ? delta : 0));
-    step = delta;
-    monthChange = true;
-  } else if ((key == VK_HOME || key == VK_END) && FOptions.Contains(dvoHomeEnd)) {
-    message.Result = 0;
-    Word y, m, d;
-    DecodeDate(FViewDate, y, m, d);
-    target = IntoRange(EncodeDate(y, m, key == VK_HOME ? 1 : DaysInMonth(m, y)));
-    step = key == VK_HOME ? 1 : -1;
-  } else {
+  if (key >= VK_LEFT && key <= VK_DOWN && !FDayMode) {
+    static_cast<void>(Fire(FOnDateChange, orig, orig)); // as the single mode does
     return;
   }
+  if (!aim.Step)
+    return; // a month step beyond the calendar's ends or out of the range
   bool alive = true;
-  const std::optional<TDateTime> found = NextAllowed(target, step, alive);
+  const std::optional<TDateTime> found = NextAllowed(aim.Target, aim.Step, alive);
   if (!alive || !found)
     return;
   const TSelectionShown before = Shown();
-  if (FSelectionMode == dsmRange) {
-    if (shift) {
-      const std::optional<TDateTime> end = RangeTo(FSel.Anchor, *found, alive);
-      if (!alive || end != found)
-        return;
-      FSel.Active = *found;
-    } else {
-      FSel.Anchor = FSel.Active = *found;
-    }
-    FSel.Open = false;
-  } else if (FSelectionMode == dsmMultiple && !ctrl) {
-    FSel.Dates = {*found};
-    FSel.Anchor = FSel.Active = *found;
-  }
-  if (FSelectionMode == dsmSingle) {
-    if (!MoveCursorTo(*found))
-      return;
-  } else {
-    FDate = FViewDate = *found;
-    Word y, m, d;
-    DecodeDate(FDate, y, m, d);
-    UpdateCaption(m, y);
-    if (!RedrawChanges(before))
-      return;
-  }
-  if (key == VK_HOME || key == VK_END)
-    monthChange = !InOneMonth(orig, FDate);
+  if (!SelectByKey(*found, shift, ctrl, before, alive) || !alive)
+    return;
+  const bool monthChange =
+      key == VK_HOME || key == VK_END ? !InOneMonth(orig, FDate) : aim.MonthChange;
   const TDateTime newDate = FDate;
   if (!Fire(FOnDateChange, orig, newDate))
     return;
   if (monthChange && !Fire(FOnMonthChange, orig, newDate))
     return;
   static_cast<void>(FireSelection(before.Sel));
+}
+
+// The day a key aims at and the direction in which the next allowed day is looked
+// for (Step 0: a key of the calendar's that has nowhere to go).
+TDayvane::TKeyAim TDayvane::KeyAim(Word key, bool ctrl) const {
+  TKeyAim aim;
+  if (key >= VK_LEFT && key <= VK_DOWN) {
+    static constexpr int days[] = {-1, -7, 1, 7}; // left, up, right, down
+    aim = {true, FViewDate + days[key - VK_LEFT], days[key - VK_LEFT], false};
+  } else if (key == VK_PRIOR || key == VK_NEXT) {
+    const int delta = key == VK_PRIOR ? -1 : 1;
+    const bool years = FOptions.Contains(dvoYearKeys) && ctrl;
+    const int months = years ? 0 : delta;
+    aim.Ours = true;
+    if (ViewStepInRange(months, years ? delta : 0))
+      aim = {true, IntoRange(Stepped(FViewDate, months, years ? delta : 0)), delta, true};
+  } else if ((key == VK_HOME || key == VK_END) && FOptions.Contains(dvoHomeEnd)) {
+    Word y, m, d;
+    DecodeDate(FViewDate, y, m, d);
+    aim = {true, IntoRange(EncodeDate(y, m, key == VK_HOME ? 1 : DaysInMonth(m, y))),
+           key == VK_HOME ? 1 : -1, false};
+  }
+  return aim;
+}
+
+// The selection after a key landed on `day`: in the range mode the one day, or with
+// Shift the range from the anchor to it (refused, false, when that would take in a
+// forbidden day or grow too long); in the multiple mode the one day unless Ctrl moves
+// the cursor alone. False also when the owner freed the calendar (`alive`).
+bool TDayvane::SelectByKey(TDateTime day, bool shift, bool ctrl, const TSelectionShown& before,
+                           bool& alive) {
+  if (FSelectionMode == dsmRange) {
+    if (shift) {
+      const std::optional<TDateTime> end = RangeTo(FSel.Anchor, day, alive);
+      if (!alive || end != day)
+        return false;
+      FSel.Active = day;
+    } else {
+      FSel.Anchor = FSel.Active = day;
+    }
+    FSel.Open = false;
+  } else if (FSelectionMode == dsmMultiple && !ctrl) {
+    FSel.Dates = {day};
+    FSel.Anchor = FSel.Active = day;
+  }
+  if (FSelectionMode == dsmSingle)
+    return alive = MoveCursorTo(day);
+  FDate = FViewDate = day;
+  Word y, m, d;
+  DecodeDate(FDate, y, m, d);
+  UpdateCaption(m, y);
+  return alive = RedrawChanges(before);
 }
 
 bool TDayvane::ToggleCursorDay() {
