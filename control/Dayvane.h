@@ -130,6 +130,10 @@ public:
   vcl::TAccessibleCell AccessibleCell(int row, int column) override;
   vcl::TAccessibleCell AccessibleColumnHeader(int column) const override;
   vcl::TAccessibleCell AccessibleRowHeader(int row) const override;
+  std::string AccessibleHelp() const override;
+  int AccessibleButtonCount() const override;
+  vcl::TAccessibleCell AccessibleButton(int index) const override;
+  void AccessiblePress(int index) override;
 
 protected:
   void CreateParams(vcl::TCreateParams& params) override;
@@ -293,6 +297,7 @@ private:
   [[nodiscard]] bool PickDay(vcl::Integer x, vcl::Integer y);
   [[nodiscard]] bool PickMonth(vcl::Integer x, vcl::Integer y);
   [[nodiscard]] bool StepView(int delta);
+  [[nodiscard]] bool PressCaption(); // the other view, then OnMonthSelect
   // The selection, and the view with it, to a date put into the range (arrow keys,
   // Home, End).
   [[nodiscard]] bool MoveCursorTo(vcl::TDateTime date);

@@ -21,15 +21,19 @@ QString ToQString(const std::string& text) {
 
 } // namespace
 
-// Where an item of a table sits: a cell, or a header of a column or a row.
-enum class TItemPlace { Cell, ColumnHeader, RowHeader };
+// Where an item of a table sits: a cell, a header of a column or a row, or a button the
+// control draws (the column counts the buttons).
+enum class TItemPlace { Cell, ColumnHeader, RowHeader, Button };
 
 class TAccessibleBridge;
 
-// A cell or a header of a control's table: an object of its own for assistive
-// technology, so that a screen reader meets every day as a new object when the
-// selection moves to it. Made when first asked for; Qt keeps it under its id.
-class TAccessibleCellItem : public QAccessibleInterface, public QAccessibleTableCellInterface {
+// A cell, a header or a button of a control's table: an object of its own for
+// assistive technology, so that a screen reader meets every day as a new object when
+// the selection moves to it. Made when first asked for; Qt keeps it under its id. A
+// button's one action presses it.
+class TAccessibleCellItem : public QAccessibleInterface,
+                            public QAccessibleTableCellInterface,
+                            public QAccessibleActionInterface {
 public:
   TAccessibleCellItem(const TAccessibleBridge* table, TItemPlace place, int row, int column)
       : FTable(table), FPlace(place), FRow(row), FColumn(column) {}
@@ -48,9 +52,11 @@ public:
   QAccessible::Role role() const override;
   QAccessible::State state() const override;
   void* interface_cast(QAccessible::InterfaceType type) override {
-    return type == QAccessible::TableCellInterface && FPlace == TItemPlace::Cell
-               ? static_cast<QAccessibleTableCellInterface*>(this)
-               : nullptr;
+    if (type == QAccessible::TableCellInterface && FPlace == TItemPlace::Cell)
+      return static_cast<QAccessibleTableCellInterface*>(this);
+    if (type == QAccessible::ActionInterface && FPlace == TItemPlace::Button)
+      return static_cast<QAccessibleActionInterface*>(this);
+    return nullptr;
   }
 
   // ---- QAccessibleTableCellInterface ----
@@ -62,6 +68,14 @@ public:
   int columnExtent() const override { return 1; }
   int rowExtent() const override { return 1; }
   QAccessibleInterface* table() const override;
+
+  // ---- QAccessibleActionInterface (a button) ----
+  QStringList actionNames() const override {
+    return FPlace == TItemPlace::Button && !Asked().Disabled ? QStringList{pressAction()}
+                                                             : QStringList{};
+  }
+  void doAction(const QString& action) override;
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
   // What the control says of this item now; empty once the control is gone.
@@ -118,6 +132,8 @@ public:
     switch (t) {
     case QAccessible::Name:
       return ToQString(target->AccessibleName());
+    case QAccessible::Help:
+      return ToQString(target->AccessibleHelp());
     case QAccessible::Value:
     case QAccessible::Description: {
       TAccessibleControl::TTold now;
@@ -129,11 +145,7 @@ public:
     }
   }
 
-  int childCount() const override {
-    const TAccessibleGrid grid = Grid();
-    return grid.Rows * grid.Columns + (grid.ColumnHeaders ? grid.Columns : 0) +
-           (grid.RowHeaders ? grid.Rows : 0);
-  }
+  int childCount() const override { return Headers() + Buttons(); }
   QAccessibleInterface* child(int index) const override {
     const TAccessibleGrid grid = Grid();
     const int cells = grid.Rows * grid.Columns;
@@ -147,7 +159,8 @@ public:
     index -= grid.ColumnHeaders ? grid.Columns : 0;
     if (grid.RowHeaders && index < grid.Rows)
       return Item(TItemPlace::RowHeader, index, -1);
-    return nullptr;
+    index -= grid.RowHeaders ? grid.Rows : 0;
+    return Item(TItemPlace::Button, -1, index);
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     const TAccessibleGrid grid = Grid();
@@ -162,6 +175,8 @@ public:
         return grid.Rows * grid.Columns + column;
       case TItemPlace::RowHeader:
         return grid.Rows * grid.Columns + (grid.ColumnHeaders ? grid.Columns : 0) + row;
+      case TItemPlace::Button:
+        return Headers() + column;
       }
     }
     return -1;
@@ -242,6 +257,16 @@ public:
       return {};
     return target->AccessibleGrid();
   }
+  // The children before the buttons: the cells and the headers.
+  int Headers() const {
+    const TAccessibleGrid grid = Grid();
+    return grid.Rows * grid.Columns + (grid.ColumnHeaders ? grid.Columns : 0) +
+           (grid.RowHeaders ? grid.Rows : 0);
+  }
+  int Buttons() const {
+    const TAccessibleControl* target = Target();
+    return target ? target->AccessibleButtonCount() : 0;
+  }
 
   // The cells stand for something else from now on: every item gives way to a new one
   // when next asked for.
@@ -256,7 +281,8 @@ public:
   QAccessibleInterface* Item(TItemPlace place, int row, int column) const {
     const TAccessibleGrid grid = Grid();
     const bool inRange =
-        place == TItemPlace::RowHeader
+        place == TItemPlace::Button ? row == -1 && column >= 0 && column < Buttons()
+        : place == TItemPlace::RowHeader
             ? grid.RowHeaders && row >= 0 && row < grid.Rows && column == -1
         : place == TItemPlace::ColumnHeader
             ? grid.ColumnHeaders && row == -1 && column >= 0 && column < grid.Columns
@@ -320,6 +346,9 @@ TAccessibleCell TAccessibleCellItem::Asked() const {
   case TItemPlace::RowHeader:
     cell = target->AccessibleRowHeader(FRow);
     break;
+  case TItemPlace::Button:
+    cell = target->AccessibleButton(FColumn);
+    break;
   }
   return FTable->Target() ? cell : TAccessibleCell{};
 }
@@ -348,6 +377,8 @@ QAccessible::Role TAccessibleCellItem::role() const {
     return QAccessible::ColumnHeader;
   case TItemPlace::RowHeader:
     return QAccessible::RowHeader;
+  case TItemPlace::Button:
+    return QAccessible::Button;
   case TItemPlace::Cell:
     break;
   }
@@ -356,6 +387,8 @@ QAccessible::Role TAccessibleCellItem::role() const {
 
 QAccessible::State TAccessibleCellItem::state() const {
   QAccessible::State state;
+  if (FPlace == TItemPlace::Button && FTable->Target())
+    state.disabled = Asked().Disabled;
   if (FPlace != TItemPlace::Cell || !FTable->Target())
     return state;
   // The table's own state holds the focus; the selected cell has it within the table.
@@ -370,6 +403,12 @@ QAccessible::State TAccessibleCellItem::state() const {
 
 bool TAccessibleCellItem::isSelected() const {
   return FPlace == TItemPlace::Cell && FTable->Grid().Selected(FRow, FColumn);
+}
+
+void TAccessibleCellItem::doAction(const QString& action) {
+  TAccessibleControl* target = FTable->Target();
+  if (target && FPlace == TItemPlace::Button && action == pressAction())
+    target->PressButton(FColumn);
 }
 
 QList<QAccessibleInterface*> TAccessibleCellItem::columnHeaderCells() const {
@@ -428,6 +467,19 @@ bool TAccessibleControl::CurrentState(TTold& state) {
   }
   state = std::move(asked);
   return true;
+}
+
+void TAccessibleControl::PressButton(int index) {
+  ++FHold;
+  if (!Asked([&] {
+        if (!AccessibleButton(index).Disabled)
+          AccessiblePress(index);
+      }))
+    return; // the control, and this with it, is gone
+  if (--FHold == 0)
+    AccessibleChanged();
+  else
+    FPending = true;
 }
 
 void TAccessibleControl::Remember() {

@@ -93,16 +93,28 @@ struct TOwner {
     if (onHint)
       onHint();
   }
+  Events* log = nullptr;
+  void MonthChange(TObject*, TDateTime from, TDateTime to) {
+    if (log)
+      log->push_back("MonthChange " + FormatDateTime("yyyy-mm-dd", from) + " " +
+                     FormatDateTime("yyyy-mm-dd", to));
+  }
+  void MonthSelect(TObject*) {
+    if (log)
+      log->push_back("MonthSelect");
+  }
   // Bold: the 15th, which has no hint text.
   void EventDate(TObject*, TDateTime dt, bool& isEvent) { isEvent = dt == D(1999, 2, 15); }
 };
 
-// A calendar on a shown form with 11 February 1999 selected, accessibility switched
-// on the way Qt's own tests do it, and its events recorded.
+// A calendar on a shown form with 11 February 1999 selected (today is 1 January
+// 2000), accessibility switched on the way Qt's own tests do it, and its events
+// recorded.
 class AccessibleTest : public DayvaneTest {
 protected:
   void SetUp() override {
     DayvaneTest::SetUp();
+    SetToday(2000, 1, 1); // not in the months the cases show: no day says "Today" unasked
     TFormatSettings names = FormatSettings();
     names.LongDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                           "Thursday", "Friday", "Saturday"};
@@ -256,7 +268,7 @@ TEST_F(AccessibleTest, TheMonthIsATableOfDaysUnderTheDayNames) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->rowCount(), 6);
   EXPECT_EQ(table->columnCount(), 7);
-  EXPECT_EQ(Iface()->childCount(), 6 * 7 + 7); // the days, then the day names
+  EXPECT_EQ(Iface()->childCount(), 6 * 7 + 7 + 3); // the days, the day names, the header
 
   // Weeks run Sunday to Saturday here; February 1999 starts on a Monday.
   struct Case {
@@ -322,7 +334,7 @@ TEST_F(AccessibleTest, TheMonthIsATableOfDaysUnderTheDayNames) {
   // With week numbers, a row header holds each row's number as drawn.
   dv->SetShowWeeks(true);
   Settle();
-  EXPECT_EQ(Iface()->childCount(), 6 * 7 + 7 + 6);
+  EXPECT_EQ(Iface()->childCount(), 6 * 7 + 7 + 6 + 3);
   const QList<QAccessibleInterface*> rows =
       table->cellAt(1, 4)->tableCellInterface()->rowHeaderCells();
   ASSERT_EQ(rows.size(), 1);
@@ -335,7 +347,7 @@ TEST_F(AccessibleTest, TheMonthIsATableOfDaysUnderTheDayNames) {
   QTest::keyClick(w(), Qt::Key_Space);
   EXPECT_EQ(table->rowCount(), 3);
   EXPECT_EQ(table->columnCount(), 4);
-  EXPECT_EQ(Iface()->childCount(), 12);
+  EXPECT_EQ(Iface()->childCount(), 12 + 3);
   EXPECT_EQ(CellSays(table->cellAt(0, 0)), "January 1999 | ");
   EXPECT_EQ(CellSays(table->cellAt(0, 1)), "February 1999 |  | selected | focused");
   EXPECT_EQ(CellSays(table->cellAt(2, 3)), "December 1999 | ");
@@ -346,11 +358,138 @@ TEST_F(AccessibleTest, TheMonthIsATableOfDaysUnderTheDayNames) {
   // Outside a date range, months and days are disabled, and none can be selected.
   dv->SetMaxDate(D(1999, 4, 30));
   EXPECT_EQ(CellSays(table->cellAt(0, 3)), "April 1999 | ");
-  EXPECT_EQ(CellSays(table->cellAt(2, 3)), "December 1999 |  | outside | disabled");
+  EXPECT_EQ(CellSays(table->cellAt(2, 3)), "December 1999 | Unavailable | outside | disabled");
   QTest::keyClick(w(), Qt::Key_Space);
   dv->SetMinDate(D(1999, 2, 5));
-  EXPECT_EQ(CellSays(table->cellAt(0, 1)), "Monday, 1 February 1999 |  | outside | disabled");
+  EXPECT_EQ(CellSays(table->cellAt(0, 1)),
+            "Monday, 1 February 1999 | Unavailable | outside | disabled");
   EXPECT_EQ(CellSays(table->cellAt(0, 5)), "Friday, 5 February 1999 | ");
+}
+
+// What a sighted user sees of a day beside its number: today's frame, the owner's hint
+// or bold face, the grey of a day outside the date range; all of it in the description.
+TEST_F(AccessibleTest, TodayHintsAndUnavailableDaysAreDescribed) {
+  dv->SetMinDate(D(1999, 2, 3));
+  struct Case {
+    TDateTime today;
+    int row, column;
+    std::string says;
+  } cells[] = {
+      {D(1999, 2, 11), 1, 4, "Thursday, 11 February 1999 | Today | selected"},
+      {D(1999, 2, 12), 1, 5, "Friday, 12 February 1999 | Today, Pay date"},
+      {D(1999, 2, 15), 2, 1, "Monday, 15 February 1999 | Today, Event date"},
+      {D(1999, 2, 2), 0, 2, "Tuesday, 2 February 1999 | Today, Unavailable | outside | disabled"},
+      {D(1999, 2, 11), 1, 5, "Friday, 12 February 1999 | Pay date"},   // not today
+      {D(1999, 3, 1), 4, 1, "Monday, 1 March 1999 | Today | outside"}, // the next month's
+  };
+  QAccessibleTableInterface* table = Iface()->tableInterface();
+  for (const Case& c : cells) {
+    SCOPED_TRACE(c.says);
+    Word y, m, d;
+    DecodeDate(c.today, y, m, d);
+    SetToday(y, m, d);
+    EXPECT_EQ(CellSays(table->cellAt(c.row, c.column)), c.says);
+  }
+  // A day outside the range with a hint: both said.
+  SetToday(2000, 1, 1);
+  owner.eleventh = "Closed";
+  dv->SetMaxDate(D(1999, 2, 10));
+  EXPECT_EQ(CellSays(table->cellAt(1, 4)),
+            "Thursday, 11 February 1999 | Closed, Unavailable | outside | disabled");
+}
+
+// The header's arrows and caption are push buttons after the table's cells, named for
+// what they do, where they are drawn; pressed through their action they do what a
+// click does: the same dates, the same events, the same picture.
+TEST_F(AccessibleTest, TheHeaderIsButtonsThatAClickOrTheirActionPresses) {
+  EXPECT_EQ(Iface()->text(QAccessible::Help),
+            "Arrow keys move the day, Page Up and Page Down the month; Space switches between "
+            "days and months; Escape goes back to the date selected before.");
+  struct Case {
+    const char* what;
+    bool dayMode;
+    int index;
+    std::string name, description;
+    TDateTime after; // the selected date after a press
+    Events events;   // the owner's (an arrow reports nothing)
+  } cases[] = {
+      {"previous month", true, 0, "Previous month", "", D(1999, 1, 11), {}},
+      {"next month", true, 1, "Next month", "", D(1999, 3, 11), {}},
+      {"caption, days", true, 2, "Feb 1999", "Show the months", D(1999, 2, 11), {"MonthSelect"}},
+      {"previous year", false, 0, "Previous year", "", D(1998, 2, 11), {}},
+      {"next year", false, 1, "Next year", "", D(2000, 2, 11), {}},
+      {"caption, months", false, 2, "1999", "Show the days", D(1999, 2, 11), {"MonthSelect"}},
+  };
+  Events log;
+  dv->SetOnMonthChange(TMonthChangeEvent(&owner, &TOwner::MonthChange));
+  dv->SetOnMonthSelect(TNotifyEvent(&owner, &TOwner::MonthSelect));
+  owner.log = &log;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The same start for the click and for the action: the focus in, nothing hot.
+    auto start = [&] {
+      dv->SetDayMode(c.dayMode);
+      dv->SelectDate(11, 2, 1999);
+      Focus();
+      QTest::mouseMove(form->Handle()->windowHandle(), QPoint(300, 225));
+      Settle();
+      log.clear();
+    };
+    start();
+    const int index = (c.dayMode ? 6 * 7 + 7 : 12) + c.index; // after the cells and headers
+    QAccessibleInterface* button = Iface()->child(index);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name).toStdString(), c.name);
+    EXPECT_EQ(button->text(QAccessible::Description).toStdString(), c.description);
+    EXPECT_EQ(Iface()->indexOfChild(button), index);
+    EXPECT_FALSE(button->state().disabled);
+    const TRect zone = c.index == 2 ? a().CaptionZone() : a().ArrowZone(c.index == 0 ? -1 : 1);
+    const QRect drawn = button->rect();
+    EXPECT_EQ(drawn, QRect(w()->mapToGlobal(QPoint(zone.Left, zone.Top)),
+                           QSize(zone.Right - zone.Left, zone.Bottom - zone.Top)));
+    EXPECT_EQ(Iface()->childAt(drawn.center().x(), drawn.center().y()), button);
+    QAccessibleActionInterface* action = button->actionInterface();
+    ASSERT_NE(action, nullptr);
+    ASSERT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+    // A click on the middle of where it is drawn.
+    QTest::mouseClick(form->Handle()->windowHandle(), Qt::LeftButton, {},
+                      form->Handle()->mapFromGlobal(drawn.center()));
+    Settle();
+    const Events clicked = log;
+    const TDateTime clickedDate = a().Date();
+    const bool clickedDayMode = dv->DayMode();
+    const QImage clickedPicture = w()->grab().toImage();
+
+    start(); // (the items are new ones now)
+    TRecorder::Seen.clear();
+    button = Iface()->child(index);
+    ASSERT_NE(button, nullptr);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    Settle();
+    EXPECT_EQ(a().Date(), c.after);
+    EXPECT_EQ(a().Date(), clickedDate);
+    EXPECT_EQ(dv->DayMode(), clickedDayMode);
+    EXPECT_EQ(log, clicked);
+    EXPECT_EQ(log, c.events);
+    EXPECT_EQ(w()->grab().toImage(), clickedPicture);
+    // Told once it is over: the new name first.
+    ASSERT_FALSE(TRecorder::Seen.empty());
+    EXPECT_EQ(TRecorder::Seen.front(), "Name " + a().Caption());
+  }
+
+  // At the calendar's end the arrow is disabled and offers no action.
+  dv->SetDayMode(true);
+  dv->SetMaxDate(D(1999, 2, 28));
+  QAccessibleInterface* next = Iface()->child(6 * 7 + 7 + 1);
+  EXPECT_TRUE(next->state().disabled);
+  EXPECT_TRUE(next->actionInterface()->actionNames().isEmpty());
+  next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(a().Date(), D(1999, 2, 11));
+  // Without month selection the caption is no button.
+  dv->SetMonthSelect(false);
+  EXPECT_EQ(Iface()->childCount(), 6 * 7 + 7 + 2);
 }
 
 TEST_F(AccessibleTest, AnotherMonthHasNewCellsThatTakeNoOldId) {
@@ -776,6 +915,7 @@ TEST_F(AccessibleTest, DestroyedInEveryOrder) {
   EXPECT_EQ(again->indexOfChild(day), index);
   EXPECT_EQ(again->child(index), day);
   EXPECT_EQ(day->text(QAccessible::Name), again->text(QAccessible::Value));
+  SetToday(1990, 1, 1); // (today's day would be told its description last)
   TRecorder::Seen.clear();
   QTest::keyClick(w(), Qt::Key_Left);
   ASSERT_FALSE(TRecorder::Seen.empty());
