@@ -17,7 +17,7 @@ const char* const UnavailableText = "Unavailable";
 
 // Parts of a description, one after another.
 void Append(std::string& description, const std::string& part) {
-  if (part.empty())
+  if (part.empty() || part == description) // (an owner's hint may say "Today" too)
     return;
   if (!description.empty())
     description += ", ";

@@ -22,8 +22,9 @@ QString ToQString(const std::string& text) {
 } // namespace
 
 // Where an item of a table sits: a cell, a header of a column or a row, or a button the
-// control draws (the column counts the buttons).
-enum class TItemPlace { Cell, ColumnHeader, RowHeader, Button };
+// control draws (the column counts the buttons); or the announcer, no child of the
+// table, which tells the table's new name as a notification.
+enum class TItemPlace { Cell, ColumnHeader, RowHeader, Button, Announcer };
 
 class TAccessibleBridge;
 
@@ -101,6 +102,8 @@ public:
       QAccessible::deleteAccessibleInterface(id);
     for (const QAccessible::Id id : FRetired)
       QAccessible::deleteAccessibleInterface(id);
+    if (FAnnouncer != 0)
+      QAccessible::deleteAccessibleInterface(FAnnouncer);
   }
   TAccessibleBridge(const TAccessibleBridge&) = delete;
   TAccessibleBridge& operator=(const TAccessibleBridge&) = delete;
@@ -177,6 +180,8 @@ public:
         return grid.Rows * grid.Columns + (grid.ColumnHeaders ? grid.Columns : 0) + row;
       case TItemPlace::Button:
         return Headers() + column;
+      case TItemPlace::Announcer:
+        break; // (never in the map)
       }
     }
     return -1;
@@ -276,6 +281,20 @@ public:
     FItems.clear();
   }
 
+  // Screen readers speak a notification that shows wherever the focus is: a new month
+  // is said before the day that takes the focus in it. (Qt 6.4 has no announcement
+  // event.) One object for the table's life, as a reader asks its name after the event.
+  QAccessibleInterface* Announcer() const {
+    QAccessibleInterface* item =
+        FAnnouncer != 0 ? QAccessible::accessibleInterface(FAnnouncer) : nullptr;
+    if (!item) {
+      FAnnouncer = QAccessible::registerAccessibleInterface(
+          new TAccessibleCellItem(this, TItemPlace::Announcer, -1, -1));
+      item = QAccessible::accessibleInterface(FAnnouncer);
+    }
+    return item;
+  }
+
   // The item at a place, registered with Qt, which keeps it by its id; made again if
   // somebody deleted it there.
   QAccessibleInterface* Item(TItemPlace place, int row, int column) const {
@@ -311,6 +330,7 @@ private:
   mutable std::map<std::tuple<TItemPlace, int, int>, QAccessible::Id> FItems;
   // The items that gave way, deleted once the next one is made.
   mutable std::vector<QAccessible::Id> FRetired;
+  mutable QAccessible::Id FAnnouncer = 0;
 };
 
 // ---- TAccessibleCellItem ----------------------------------------------------
@@ -349,6 +369,9 @@ TAccessibleCell TAccessibleCellItem::Asked() const {
   case TItemPlace::Button:
     cell = target->AccessibleButton(FColumn);
     break;
+  case TItemPlace::Announcer:
+    cell.Name = target->AccessibleName();
+    break;
   }
   return FTable->Target() ? cell : TAccessibleCell{};
 }
@@ -379,6 +402,8 @@ QAccessible::Role TAccessibleCellItem::role() const {
     return QAccessible::RowHeader;
   case TItemPlace::Button:
     return QAccessible::Button;
+  case TItemPlace::Announcer:
+    return QAccessible::Notification;
   case TItemPlace::Cell:
     break;
   }
@@ -518,8 +543,11 @@ void TAccessibleControl::AccessibleChanged() {
   };
   // (No value change: a table has no value interface, and Qt's bridge to AT-SPI warns of
   // one; the selected cell's focus tells the new value.)
-  if (now.Name != told.Name)
+  if (now.Name != told.Name) {
     tell(QAccessibleEvent(window, QAccessible::NameChanged));
+    if (alive)
+      tell(QAccessibleEvent(table->Announcer(), QAccessible::ObjectShow));
+  }
   if (renewed && alive) {
     table->Renew();
     tell(QAccessibleTableModelChangeEvent(window, QAccessibleTableModelChangeEvent::ModelReset));

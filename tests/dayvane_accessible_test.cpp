@@ -31,6 +31,8 @@ using Events = std::vector<std::string>;
 struct TRecorder {
   static inline QObject* Watched = nullptr;
   static inline Events Seen;
+  // What the announcer told, apart: the table's name as a notification shown.
+  static inline Events Announced;
 
   static std::string Name(QAccessibleInterface* i) {
     return i ? i->text(QAccessible::Name).toStdString() : "(none)";
@@ -41,6 +43,10 @@ struct TRecorder {
     const bool onCell = !event->object() && i && i->parent() && i->parent()->object() == Watched;
     if (!onTable && !onCell)
       return;
+    if (event->type() == QAccessible::ObjectShow && i->role() == QAccessible::Notification) {
+      Announced.push_back(Name(i));
+      return;
+    }
     switch (event->type()) {
     case QAccessible::Focus: // on the calendar, or on a day with the date as its name
       Seen.push_back(onTable ? "Focus" : "Focus on " + Name(i));
@@ -181,6 +187,7 @@ public: // the cases' lambdas reach these
     ASSERT_TRUE(QTest::qWaitFor([&] { return GetFocus() == w(); }));
     Settle();
     TRecorder::Seen.clear();
+    TRecorder::Announced.clear();
   }
   // A point inside the cell of a date of the shown month, `weeks` rows further down.
   QPoint DayPoint(TDateTime date, int weeks = 0) {
@@ -390,6 +397,10 @@ TEST_F(AccessibleTest, TodayHintsAndUnavailableDaysAreDescribed) {
     SetToday(y, m, d);
     EXPECT_EQ(CellSays(table->cellAt(c.row, c.column)), c.says);
   }
+  // An owner whose hint says so as well: said once.
+  owner.eleventh = "Today";
+  SetToday(1999, 2, 11);
+  EXPECT_EQ(CellSays(table->cellAt(1, 4)), "Thursday, 11 February 1999 | Today | selected");
   // A day outside the range with a hint: both said.
   SetToday(2000, 1, 1);
   owner.eleventh = "Closed";
@@ -608,6 +619,21 @@ TEST_F(AccessibleTest, InputAndWritesTellEachChangeOnce) {
          QTest::mouseClick(t.w(), Qt::LeftButton, {}, t.DayPoint(D(1999, 2, 23), 1));
        },
        renewed("Mar 1999", "Tuesday, 2 March 1999")},
+      {"Shift+Page Down, with the option", true,
+       [](AccessibleTest& t) {
+         t.dv->SetOptions({dvoYearKeys});
+         QTest::keyClick(t.w(), Qt::Key_PageDown, Qt::ShiftModifier);
+         t.dv->SetOptions({});
+       },
+       renewed("Feb 2000", "Friday, 11 February 2000")},
+      {"the next-month arrow's action", true,
+       [](AccessibleTest& t) {
+         t.Iface()
+             ->child(6 * 7 + 7 + 1)
+             ->actionInterface()
+             ->doAction(QAccessibleActionInterface::pressAction());
+       },
+       renewed("Mar 1999", "Thursday, 11 March 1999")},
       {"space to the month view", true,
        [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_Space); },
        renewed("1999", "February 1999")},
@@ -666,6 +692,12 @@ TEST_F(AccessibleTest, InputAndWritesTellEachChangeOnce) {
     c.act(*this);
     Settle();
     EXPECT_EQ(TRecorder::Seen, c.expected);
+    // Each new name is announced once as well.
+    Events named;
+    for (const std::string& e : c.expected)
+      if (e.starts_with("Name "))
+        named.push_back(e.substr(5));
+    EXPECT_EQ(TRecorder::Announced, named);
   }
 }
 
