@@ -273,12 +273,17 @@ public:
     return target ? target->AccessibleButtonCount() : 0;
   }
 
-  // The cells stand for something else from now on: every item gives way to a new one
-  // when next asked for.
+  // The cells stand for something else from now on: every cell and header gives way to
+  // a new one when next asked for. The buttons stay, as a user may press one again.
   void Renew() {
-    for (const auto& [key, id] : FItems)
-      FRetired.push_back(id);
-    FItems.clear();
+    for (auto i = FItems.begin(); i != FItems.end();) {
+      if (std::get<TItemPlace>(i->first) == TItemPlace::Button) {
+        ++i;
+        continue;
+      }
+      FRetired.push_back(i->second);
+      i = FItems.erase(i);
+    }
   }
 
   // Screen readers speak a notification that shows wherever the focus is: a new month

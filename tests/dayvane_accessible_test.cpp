@@ -507,9 +507,11 @@ TEST_F(AccessibleTest, AnotherMonthHasNewCellsThatTakeNoOldId) {
   Focus();
   QAccessibleTableInterface* table = Iface()->tableInterface();
   std::vector<QAccessible::Id> old;
-  old.reserve(std::size_t(Iface()->childCount()));
-  for (int i = 0; i < Iface()->childCount(); ++i)
+  const int items = 6 * 7 + 7; // the days and the day names; the header's buttons stay
+  old.reserve(std::size_t(items));
+  for (int i = 0; i < items; ++i)
     old.push_back(QAccessible::uniqueId(Iface()->child(i)));
+  QAccessibleInterface* next = Iface()->child(items + 1);
   // The same place in March: February and March 1999 both start on a Monday.
   QTest::keyClick(w(), Qt::Key_PageDown);
   QAccessibleInterface* march = Iface()->focusChild();
@@ -520,6 +522,8 @@ TEST_F(AccessibleTest, AnotherMonthHasNewCellsThatTakeNoOldId) {
     EXPECT_NE(QAccessible::uniqueId(march), id);
     EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr); // given up
   }
+  EXPECT_EQ(Iface()->child(items + 1), next); // a user may press it again
+  EXPECT_EQ(next->text(QAccessible::Name), "Next month");
   // Within the month, a cell stays the same object.
   QTest::keyClick(w(), Qt::Key_Right);
   EXPECT_EQ(table->cellAt(1, 4), march);
