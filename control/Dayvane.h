@@ -24,8 +24,9 @@ using TGetDateEventHint = vcl::TMethod<void(vcl::TObject* Sender, vcl::TDateTime
                                             std::string& EventHint)>;
 
 // What the calendar does beyond its own keys, each off by default: Home and End go to
-// the shown month's first and last day, Ctrl+Page Up and Ctrl+Page Down step a year,
-// and the mouse wheel steps a month (a year in the month view) per notch.
+// the shown month's first and last day, Ctrl+Page Up and Ctrl+Page Down (Shift+ as
+// well) step a year, and the mouse wheel steps a month (a year in the month view) per
+// notch.
 enum class TDayvaneOption { dvoHomeEnd, dvoYearKeys, dvoWheel };
 using enum TDayvaneOption;
 using TDayvaneOptions = vcl::TSet<TDayvaneOption, 3>;
