@@ -72,8 +72,9 @@ public:
 
   // ---- QAccessibleActionInterface (a button) ----
   QStringList actionNames() const override {
-    return FPlace == TItemPlace::Button && !Asked().Disabled ? QStringList{pressAction()}
-                                                             : QStringList{};
+    return FPlace == TItemPlace::Button && isValid() && !Asked().Disabled
+               ? QStringList{pressAction()}
+               : QStringList{};
   }
   void doAction(const QString& action) override;
   QStringList keyBindingsForAction(const QString&) const override { return {}; }

@@ -105,9 +105,12 @@ struct TOwner {
       log->push_back("MonthChange " + FormatDateTime("yyyy-mm-dd", from) + " " +
                      FormatDateTime("yyyy-mm-dd", to));
   }
+  std::function<void()> onMonthSelect;
   void MonthSelect(TObject*) {
     if (log)
       log->push_back("MonthSelect");
+    if (onMonthSelect)
+      onMonthSelect();
   }
   // Bold: the 15th, which has no hint text.
   void EventDate(TObject*, TDateTime dt, bool& isEvent) { isEvent = dt == D(1999, 2, 15); }
@@ -869,6 +872,61 @@ TEST_F(AccessibleTest, AnOwnerThatFreesTheCalendarWhileAskedForTheHint) {
     EXPECT_EQ(dv, nullptr);
     EXPECT_EQ(TRecorder::Seen, Events{});
     Settle();
+  }
+}
+
+// A press through a button's action runs the owner's handlers, which may free the
+// calendar: in the press itself (OnMonthSelect), or while what changed is told (a
+// hint). The buttons and the announcer then answer as invalid objects.
+TEST_F(AccessibleTest, AnOwnerThatFreesTheCalendarWhenAButtonIsPressed) {
+  struct Case {
+    const char* what;
+    bool dayView;
+    int button;
+    bool inHint; // else in OnMonthSelect
+  } cases[] = {
+      {"the caption, freed by OnMonthSelect", true, 2, false},
+      {"the caption back to the days, freed while the day's hint is asked", false, 2, true},
+      {"an arrow, freed while the new month's hint is asked", true, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!dv) {
+      dv = new TDayvane(form.get());
+      dv->SetParent(form.get());
+      dv->SetEventHints(true);
+      dv->SetOnGetDateHintString(TGetDateEventHint(&owner, &TOwner::HintString));
+      Settle();
+    }
+    dv->SetOnMonthSelect(TNotifyEvent(&owner, &TOwner::MonthSelect));
+    dv->SetDayMode(c.dayView);
+    Focus();
+    TRecorder::Watched = w();
+    Said();
+    const int buttons = c.dayView ? 6 * 7 + 7 : 12;
+    const QAccessible::Id button = QAccessible::uniqueId(Iface()->child(buttons + c.button));
+    auto free = [this] {
+      owner.onHint = nullptr;
+      owner.onMonthSelect = nullptr;
+      delete dv;
+      dv = nullptr;
+    };
+    (c.inHint ? owner.onHint : owner.onMonthSelect) = free;
+    QAccessibleInterface* pressed = QAccessible::accessibleInterface(button);
+    ASSERT_NE(pressed, nullptr);
+    pressed->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    owner.onHint = nullptr;
+    owner.onMonthSelect = nullptr;
+    EXPECT_EQ(dv, nullptr);
+    // Until the window's deferred deletion the objects stand, and say nothing.
+    if (QAccessibleInterface* left = QAccessible::accessibleInterface(button)) {
+      EXPECT_FALSE(left->isValid());
+      EXPECT_EQ(left->text(QAccessible::Name), "");
+      EXPECT_TRUE(left->actionInterface()->actionNames().isEmpty());
+      left->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    Settle();
+    EXPECT_EQ(QAccessible::accessibleInterface(button), nullptr); // gone with the window
   }
 }
 
