@@ -149,7 +149,7 @@ public:
     }
   }
 
-  int childCount() const override { return Headers() + Buttons(); }
+  int childCount() const override { return CellsAndHeaders() + Buttons(); }
   QAccessibleInterface* child(int index) const override {
     const TAccessibleGrid grid = Grid();
     const int cells = grid.Rows * grid.Columns;
@@ -180,7 +180,7 @@ public:
       case TItemPlace::RowHeader:
         return grid.Rows * grid.Columns + (grid.ColumnHeaders ? grid.Columns : 0) + row;
       case TItemPlace::Button:
-        return Headers() + column;
+        return CellsAndHeaders() + column;
       case TItemPlace::Announcer:
         break; // (never in the map)
       }
@@ -264,7 +264,7 @@ public:
     return target->AccessibleGrid();
   }
   // The children before the buttons: the cells and the headers.
-  int Headers() const {
+  int CellsAndHeaders() const {
     const TAccessibleGrid grid = Grid();
     return grid.Rows * grid.Columns + (grid.ColumnHeaders ? grid.Columns : 0) +
            (grid.RowHeaders ? grid.Rows : 0);
