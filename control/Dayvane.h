@@ -24,8 +24,9 @@ using TGetDateEventHint = vcl::TMethod<void(vcl::TObject* Sender, vcl::TDateTime
                                             std::string& EventHint)>;
 
 // What the calendar does beyond its own keys, each off by default: Home and End go to
-// the shown month's first and last day, Ctrl+Page Up and Ctrl+Page Down step a year,
-// and the mouse wheel steps a month (a year in the month view) per notch.
+// the shown month's first and last day, Ctrl+Page Up and Ctrl+Page Down (Shift+ as
+// well) step a year, and the mouse wheel steps a month (a year in the month view) per
+// notch.
 enum class TDayvaneOption { dvoHomeEnd, dvoYearKeys, dvoWheel };
 using enum TDayvaneOption;
 using TDayvaneOptions = vcl::TSet<TDayvaneOption, 3>;
@@ -180,6 +181,10 @@ public:
   vcl::TAccessibleCell AccessibleCell(int row, int column) override;
   vcl::TAccessibleCell AccessibleColumnHeader(int column) const override;
   vcl::TAccessibleCell AccessibleRowHeader(int row) const override;
+  std::string AccessibleHelp() const override;
+  int AccessibleButtonCount() const override;
+  vcl::TAccessibleCell AccessibleButton(int index) const override;
+  void AccessiblePress(int index) override;
 
 protected:
   void CreateParams(vcl::TCreateParams& params) override;
@@ -355,6 +360,7 @@ private:
   [[nodiscard]] bool PickDay(vcl::Integer x, vcl::Integer y);
   [[nodiscard]] bool PickMonth(vcl::Integer x, vcl::Integer y);
   [[nodiscard]] bool StepView(int delta);
+  [[nodiscard]] bool PressCaption(); // the other view, then OnMonthSelect
   // The selection, and the view with it, to a date put into the range (arrow keys,
   // Home, End).
   [[nodiscard]] bool MoveCursorTo(vcl::TDateTime date);

@@ -15,6 +15,18 @@ const char* const EventDateText = "Event date";
 const char* const RangeStartText = "start of the range";
 const char* const RangeEndText = "end of the range";
 const char* const RangeOnlyDayText = "the range's only day";
+// The day framed as today, and a day outside the dates a user may select.
+const char* const TodayText = "Today";
+const char* const UnavailableText = "Unavailable";
+
+// Parts of a description, one after another.
+void Append(std::string& description, const std::string& part) {
+  if (part.empty() || part == description) // (an owner's hint may say "Today" too)
+    return;
+  if (!description.empty())
+    description += ", ";
+  description += part;
+}
 
 // A hint's line breaks (the tooltip shows "First day\rof the month" on two lines)
 // become spaces: a screen reader reads one line.
@@ -76,8 +88,9 @@ TAccessibleGrid TDayvane::AccessibleGrid() const {
   return grid;
 }
 
-// A day: its date written out, the owner's hint while date hints are on (or that it
-// is an event date, drawn bold), and whether it belongs to a neighbouring month. A
+// A day: its date written out; described as today when it is (the framed day), by the
+// owner's hint while date hints are on (or as an event date, drawn bold), and as
+// unavailable outside the date range; whether it belongs to a neighbouring month. A
 // month: its name and the selected date's year.
 TAccessibleCell TDayvane::AccessibleCell(int row, int column) {
   TAccessibleCell cell;
@@ -90,6 +103,8 @@ TAccessibleCell TDayvane::AccessibleCell(int row, int column) {
     cell.Name = FormatDateTime("mmmm yyyy", EncodeDate(year, Word(month), 1));
     cell.Bounds = MonthRect(month);
     cell.Disabled = !MonthInRange(month, year);
+    if (cell.Disabled)
+      cell.Description = UnavailableText;
     return cell;
   }
   const dayvane::TMonthGrid grid(shownMonth, shownYear, FStartDay);
@@ -104,18 +119,24 @@ TAccessibleCell TDayvane::AccessibleCell(int row, int column) {
   bool isEvent = false;
   if (FOnGetDateHint)
     FOnGetDateHint(this, date, isEvent);
+  std::string hint;
   if (alive && FEventHints && FOnGetDateHintString) {
     bool unusedEvent = false;
-    std::string text;
-    FOnGetDateHintString(this, date, unusedEvent, text);
-    cell.Description = OneLine(std::move(text));
+    FOnGetDateHintString(this, date, unusedEvent, hint);
+    hint = OneLine(std::move(hint));
   }
-  if (cell.Description.empty() && isEvent)
-    cell.Description = EventDateText;
+  if (hint.empty() && isEvent)
+    hint = EventDateText;
+  // Today first, as its frame is the first thing a sighted user sees of it.
+  if (date == Date())
+    Append(cell.Description, TodayText);
+  Append(cell.Description, hint);
   bool allowed = true; // (the owner may free the calendar when asked)
   if (alive && !cell.Disabled && FOnDateAllowed && !Allowed(date, allowed))
     return cell;
   cell.Disabled = cell.Disabled || !allowed;
+  if (cell.Disabled)
+    Append(cell.Description, UnavailableText);
   if (alive && FSelectionMode == dsmRange) {
     const bool first = date == RangeStart(), last = date == RangeEnd();
     const char* end = first && last ? RangeOnlyDayText
@@ -123,7 +144,7 @@ TAccessibleCell TDayvane::AccessibleCell(int row, int column) {
                       : last        ? RangeEndText
                                     : nullptr;
     if (end)
-      cell.Description = cell.Description.empty() ? end : cell.Description + ", " + end;
+      Append(cell.Description, end);
   }
   return cell;
 }
@@ -141,4 +162,49 @@ TAccessibleCell TDayvane::AccessibleRowHeader(int row) const {
   DecodeDate(FViewDate, year, month, unused);
   const std::string week = WeekNumberText(year, month, row + 1);
   return {week, week, WeekNumberRect(row + 1), false};
+}
+
+// The keys, in a sentence; the year keys with the option.
+std::string TDayvane::AccessibleHelp() const {
+  std::string help = "Arrow keys move the day, Page Up and Page Down the month";
+  if (FOptions.Contains(dvoYearKeys))
+    help += ", with Shift or Control the year";
+  if (FOptions.Contains(dvoHomeEnd))
+    help += ", Home and End to the month's first and last day";
+  if (FMonthSelect)
+    help += "; Space switches between days and months";
+  return help + "; Escape goes back to the date selected before.";
+}
+
+// The header: the two arrows, then the caption while it switches views.
+int TDayvane::AccessibleButtonCount() const {
+  return FMonthSelect ? 3 : 2;
+}
+
+// An arrow named for the step it takes, disabled where a press does nothing; the
+// caption by its text and what a press does.
+TAccessibleCell TDayvane::AccessibleButton(int index) const {
+  if (index == 0 || index == 1) {
+    const int side = index == 0 ? -1 : 1;
+    TAccessibleCell arrow;
+    if (FDayMode)
+      arrow.Name = side < 0 ? "Previous month" : "Next month";
+    else
+      arrow.Name = side < 0 ? "Previous year" : "Next year";
+    arrow.Bounds = Arrow(side).Zone;
+    arrow.Disabled = FDayMode ? !ViewStepInRange(side, 0) : !ViewStepInRange(0, side);
+    return arrow;
+  }
+  if (index == 2 && FMonthSelect)
+    return {FCaptionText.str(), FDayMode ? "Show the months" : "Show the days", CaptionZone(),
+            false};
+  return {};
+}
+
+// As a click on the arrow or the caption does, through the same steps.
+void TDayvane::AccessiblePress(int index) {
+  if (index == 0 || index == 1)
+    static_cast<void>(StepView(index == 0 ? -1 : 1));
+  else if (index == 2 && FMonthSelect)
+    static_cast<void>(PressCaption());
 }

@@ -50,8 +50,7 @@ void TDayvane::MouseDown(TMouseButton button, TShiftState shift, Integer x, Inte
       return;
   }
   if (InCaptionZone(x, y)) {
-    if (ToggleDayMode())
-      static_cast<void>(Fire(FOnMonthSelect));
+    static_cast<void>(PressCaption());
   } else if (InArrowZone(-1, x, y)) {
     static_cast<void>(StepView(-1));
   } else if (InArrowZone(+1, x, y)) {
@@ -105,6 +104,11 @@ bool TDayvane::StepView(int delta) {
   if (FDayMode)
     return !ViewStepInRange(delta, 0) || ChangeMonth(SmallInt(delta));
   return !ViewStepInRange(0, delta) || ChangeYear(SmallInt(delta));
+}
+
+// The caption: the other view, reported by OnMonthSelect.
+bool TDayvane::PressCaption() {
+  return ToggleDayMode() && Fire(FOnMonthSelect);
 }
 
 // A press on the day rows selects the day drawn under it; a day of a neighbouring
@@ -221,9 +225,10 @@ void TDayvane::CMWantSpecialKey(TWMKey& message) {
 
 // The arrows move the selection by a day or a week (in the day view; in the month view
 // they change nothing and still report, with equal dates), Page Up and Page Down by a
-// month. With the options: Ctrl+Page Up and Ctrl+Page Down by a year, Home and End to
-// the shown month's first and last day. Each key that acts reports OnDateChange, and
-// OnMonthChange after it when it stepped the month or the selection left its month.
+// month. With the options: Ctrl+Page Up and Ctrl+Page Down by a year (Shift+ as well),
+// Home and End to the shown month's first and last day. Each key that acts reports
+// OnDateChange, and OnMonthChange after it when it stepped the month or the selection
+// left its month.
 void TDayvane::WMKeyDown(TWMKey& message) {
   FSpaceTaken = false;
   if (SelectingKeys()) {
@@ -245,7 +250,8 @@ void TDayvane::WMKeyDown(TWMKey& message) {
   } else if (key == VK_PRIOR || key == VK_NEXT) {
     message.Result = 0;
     const int delta = key == VK_PRIOR ? -1 : 1;
-    const bool years = FOptions.Contains(dvoYearKeys) && GetKeyState(VK_CONTROL) < 0;
+    const bool years = FOptions.Contains(dvoYearKeys) &&
+                       (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_SHIFT) < 0);
     const int months = years ? 0 : delta;
     if (!ViewStepInRange(months, years ? delta : 0) || !StepByKey(months, years ? delta : 0))
       return;

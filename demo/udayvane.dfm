@@ -56,6 +56,7 @@ object Form1: TForm1
     Month = 2
     Year = 1999
     MonthSelect = False
+    Options = [dvoYearKeys, dvoWheel]
     ShowHint = True
     ParentShowHint = False
     EventHints = True

@@ -21,15 +21,20 @@ QString ToQString(const std::string& text) {
 
 } // namespace
 
-// Where an item of a table sits: a cell, or a header of a column or a row.
-enum class TItemPlace { Cell, ColumnHeader, RowHeader };
+// Where an item of a table sits: a cell, a header of a column or a row, or a button the
+// control draws (the column counts the buttons); or the announcer, no child of the
+// table, which tells the table's new name as a notification.
+enum class TItemPlace { Cell, ColumnHeader, RowHeader, Button, Announcer };
 
 class TAccessibleBridge;
 
-// A cell or a header of a control's table: an object of its own for assistive
-// technology, so that a screen reader meets every day as a new object when the
-// selection moves to it. Made when first asked for; Qt keeps it under its id.
-class TAccessibleCellItem : public QAccessibleInterface, public QAccessibleTableCellInterface {
+// A cell, a header or a button of a control's table: an object of its own for
+// assistive technology, so that a screen reader meets every day as a new object when
+// the selection moves to it. Made when first asked for; Qt keeps it under its id. A
+// button's one action presses it.
+class TAccessibleCellItem : public QAccessibleInterface,
+                            public QAccessibleTableCellInterface,
+                            public QAccessibleActionInterface {
 public:
   TAccessibleCellItem(const TAccessibleBridge* table, TItemPlace place, int row, int column)
       : FTable(table), FPlace(place), FRow(row), FColumn(column) {}
@@ -48,9 +53,11 @@ public:
   QAccessible::Role role() const override;
   QAccessible::State state() const override;
   void* interface_cast(QAccessible::InterfaceType type) override {
-    return type == QAccessible::TableCellInterface && FPlace == TItemPlace::Cell
-               ? static_cast<QAccessibleTableCellInterface*>(this)
-               : nullptr;
+    if (type == QAccessible::TableCellInterface && FPlace == TItemPlace::Cell)
+      return static_cast<QAccessibleTableCellInterface*>(this);
+    if (type == QAccessible::ActionInterface && FPlace == TItemPlace::Button)
+      return static_cast<QAccessibleActionInterface*>(this);
+    return nullptr;
   }
 
   // ---- QAccessibleTableCellInterface ----
@@ -62,6 +69,15 @@ public:
   int columnExtent() const override { return 1; }
   int rowExtent() const override { return 1; }
   QAccessibleInterface* table() const override;
+
+  // ---- QAccessibleActionInterface (a button) ----
+  QStringList actionNames() const override {
+    return FPlace == TItemPlace::Button && isValid() && !Asked().Disabled
+               ? QStringList{pressAction()}
+               : QStringList{};
+  }
+  void doAction(const QString& action) override;
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
   // What the control says of this item now; empty once the control is gone.
@@ -87,6 +103,8 @@ public:
       QAccessible::deleteAccessibleInterface(id);
     for (const QAccessible::Id id : FRetired)
       QAccessible::deleteAccessibleInterface(id);
+    if (FAnnouncer != 0)
+      QAccessible::deleteAccessibleInterface(FAnnouncer);
   }
   TAccessibleBridge(const TAccessibleBridge&) = delete;
   TAccessibleBridge& operator=(const TAccessibleBridge&) = delete;
@@ -119,6 +137,8 @@ public:
     switch (t) {
     case QAccessible::Name:
       return ToQString(target->AccessibleName());
+    case QAccessible::Help:
+      return ToQString(target->AccessibleHelp());
     case QAccessible::Value:
     case QAccessible::Description: {
       TAccessibleControl::TTold now;
@@ -130,11 +150,7 @@ public:
     }
   }
 
-  int childCount() const override {
-    const TAccessibleGrid grid = Grid();
-    return grid.Rows * grid.Columns + (grid.ColumnHeaders ? grid.Columns : 0) +
-           (grid.RowHeaders ? grid.Rows : 0);
-  }
+  int childCount() const override { return CellsAndHeaders() + Buttons(); }
   QAccessibleInterface* child(int index) const override {
     const TAccessibleGrid grid = Grid();
     const int cells = grid.Rows * grid.Columns;
@@ -148,7 +164,8 @@ public:
     index -= grid.ColumnHeaders ? grid.Columns : 0;
     if (grid.RowHeaders && index < grid.Rows)
       return Item(TItemPlace::RowHeader, index, -1);
-    return nullptr;
+    index -= grid.RowHeaders ? grid.Rows : 0;
+    return Item(TItemPlace::Button, -1, index);
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     const TAccessibleGrid grid = Grid();
@@ -163,6 +180,10 @@ public:
         return grid.Rows * grid.Columns + column;
       case TItemPlace::RowHeader:
         return grid.Rows * grid.Columns + (grid.ColumnHeaders ? grid.Columns : 0) + row;
+      case TItemPlace::Button:
+        return CellsAndHeaders() + column;
+      case TItemPlace::Announcer:
+        break; // (never in the map)
       }
     }
     return -1;
@@ -255,13 +276,42 @@ public:
       return {};
     return target->AccessibleGrid();
   }
+  // The children before the buttons: the cells and the headers.
+  int CellsAndHeaders() const {
+    const TAccessibleGrid grid = Grid();
+    return grid.Rows * grid.Columns + (grid.ColumnHeaders ? grid.Columns : 0) +
+           (grid.RowHeaders ? grid.Rows : 0);
+  }
+  int Buttons() const {
+    const TAccessibleControl* target = Target();
+    return target ? target->AccessibleButtonCount() : 0;
+  }
 
-  // The cells stand for something else from now on: every item gives way to a new one
-  // when next asked for.
+  // The cells stand for something else from now on: every cell and header gives way to
+  // a new one when next asked for. The buttons stay, as a user may press one again.
   void Renew() {
-    for (const auto& [key, id] : FItems)
-      FRetired.push_back(id);
-    FItems.clear();
+    for (auto i = FItems.begin(); i != FItems.end();) {
+      if (std::get<TItemPlace>(i->first) == TItemPlace::Button) {
+        ++i;
+        continue;
+      }
+      FRetired.push_back(i->second);
+      i = FItems.erase(i);
+    }
+  }
+
+  // Screen readers speak a notification that shows wherever the focus is: a new month
+  // is said before the day that takes the focus in it. (Qt 6.4 has no announcement
+  // event.) One object for the table's life, as a reader asks its name after the event.
+  QAccessibleInterface* Announcer() const {
+    QAccessibleInterface* item =
+        FAnnouncer != 0 ? QAccessible::accessibleInterface(FAnnouncer) : nullptr;
+    if (!item) {
+      FAnnouncer = QAccessible::registerAccessibleInterface(
+          new TAccessibleCellItem(this, TItemPlace::Announcer, -1, -1));
+      item = QAccessible::accessibleInterface(FAnnouncer);
+    }
+    return item;
   }
 
   // The item at a place, registered with Qt, which keeps it by its id; made again if
@@ -269,7 +319,8 @@ public:
   QAccessibleInterface* Item(TItemPlace place, int row, int column) const {
     const TAccessibleGrid grid = Grid();
     const bool inRange =
-        place == TItemPlace::RowHeader
+        place == TItemPlace::Button ? row == -1 && column >= 0 && column < Buttons()
+        : place == TItemPlace::RowHeader
             ? grid.RowHeaders && row >= 0 && row < grid.Rows && column == -1
         : place == TItemPlace::ColumnHeader
             ? grid.ColumnHeaders && row == -1 && column >= 0 && column < grid.Columns
@@ -298,6 +349,7 @@ private:
   mutable std::map<std::tuple<TItemPlace, int, int>, QAccessible::Id> FItems;
   // The items that gave way, deleted once the next one is made.
   mutable std::vector<QAccessible::Id> FRetired;
+  mutable QAccessible::Id FAnnouncer = 0;
 };
 
 // ---- TAccessibleCellItem ----------------------------------------------------
@@ -333,6 +385,12 @@ TAccessibleCell TAccessibleCellItem::Asked() const {
   case TItemPlace::RowHeader:
     cell = target->AccessibleRowHeader(FRow);
     break;
+  case TItemPlace::Button:
+    cell = target->AccessibleButton(FColumn);
+    break;
+  case TItemPlace::Announcer:
+    cell.Name = target->AccessibleName();
+    break;
   }
   return FTable->Target() ? cell : TAccessibleCell{};
 }
@@ -361,6 +419,10 @@ QAccessible::Role TAccessibleCellItem::role() const {
     return QAccessible::ColumnHeader;
   case TItemPlace::RowHeader:
     return QAccessible::RowHeader;
+  case TItemPlace::Button:
+    return QAccessible::Button;
+  case TItemPlace::Announcer:
+    return QAccessible::Notification;
   case TItemPlace::Cell:
     break;
   }
@@ -369,6 +431,8 @@ QAccessible::Role TAccessibleCellItem::role() const {
 
 QAccessible::State TAccessibleCellItem::state() const {
   QAccessible::State state;
+  if (FPlace == TItemPlace::Button && FTable->Target())
+    state.disabled = Asked().Disabled;
   if (FPlace != TItemPlace::Cell || !FTable->Target())
     return state;
   // The table's own state holds the focus; the selected cell has it within the table.
@@ -383,6 +447,12 @@ QAccessible::State TAccessibleCellItem::state() const {
 
 bool TAccessibleCellItem::isSelected() const {
   return FPlace == TItemPlace::Cell && FTable->Grid().Selected(FRow, FColumn);
+}
+
+void TAccessibleCellItem::doAction(const QString& action) {
+  TAccessibleControl* target = FTable->Target();
+  if (target && FPlace == TItemPlace::Button && action == pressAction())
+    target->PressButton(FColumn);
 }
 
 QList<QAccessibleInterface*> TAccessibleCellItem::columnHeaderCells() const {
@@ -445,6 +515,19 @@ bool TAccessibleControl::CurrentState(TTold& state) {
   return true;
 }
 
+void TAccessibleControl::PressButton(int index) {
+  ++FHold;
+  if (!Asked([&] {
+        if (!AccessibleButton(index).Disabled)
+          AccessiblePress(index);
+      }))
+    return; // the control, and this with it, is gone
+  if (--FHold == 0)
+    AccessibleChanged();
+  else
+    FPending = true;
+}
+
 void TAccessibleControl::Remember() {
   TTold state;
   if (CurrentState(state))
@@ -481,8 +564,11 @@ void TAccessibleControl::AccessibleChanged() {
   };
   // (No value change: a table has no value interface, and Qt's bridge to AT-SPI warns of
   // one; the selected cell's focus tells the new value.)
-  if (now.Name != told.Name)
+  if (now.Name != told.Name) {
     tell(QAccessibleEvent(window, QAccessible::NameChanged));
+    if (alive)
+      tell(QAccessibleEvent(table->Announcer(), QAccessible::ObjectShow));
+  }
   if (renewed && alive) {
     table->Renew();
     tell(QAccessibleTableModelChangeEvent(window, QAccessibleTableModelChangeEvent::ModelReset));

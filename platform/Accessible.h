@@ -86,12 +86,26 @@ public:
   virtual TAccessibleCell AccessibleCell(int, int) { return {}; }
   virtual TAccessibleCell AccessibleColumnHeader(int) const { return {}; }
   virtual TAccessibleCell AccessibleRowHeader(int) const { return {}; }
+  // What the keys do, in a short sentence (the table's help text).
+  virtual std::string AccessibleHelp() const { return {}; }
+
+  // ---- Push buttons the control draws (a table's header arrows, say), after the cells:
+  // their names, where they are drawn, Disabled while a press would do nothing ----
+  virtual int AccessibleButtonCount() const { return 0; }
+  virtual TAccessibleCell AccessibleButton(int) const { return {}; }
+  // Does what a click on the button does. May run the owner's handlers, which may free
+  // the control.
+  virtual void AccessiblePress(int) {}
 
   // Tells assistive technology what differs from what it was last told: the name, the
   // selected cell (its value, its description), the cells' content; nothing when none
   // listens. While an event is being dispatched to the control this waits until the
   // event is over, so one change is told once.
   void AccessibleChanged();
+
+  // Presses a button for assistive technology, as an input event is dispatched: what
+  // changed is told once the press is over; nothing escapes.
+  void PressButton(int index);
 
 private:
   friend class TAccessibleBridge;

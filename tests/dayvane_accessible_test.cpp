@@ -31,6 +31,8 @@ using Events = std::vector<std::string>;
 struct TRecorder {
   static inline QObject* Watched = nullptr;
   static inline Events Seen;
+  // What the announcer told, apart: the table's name as a notification shown.
+  static inline Events Announced;
 
   static std::string Name(QAccessibleInterface* i) {
     return i ? i->text(QAccessible::Name).toStdString() : "(none)";
@@ -41,6 +43,10 @@ struct TRecorder {
     const bool onCell = !event->object() && i && i->parent() && i->parent()->object() == Watched;
     if (!onTable && !onCell)
       return;
+    if (event->type() == QAccessible::ObjectShow && i->role() == QAccessible::Notification) {
+      Announced.push_back(Name(i));
+      return;
+    }
     switch (event->type()) {
     case QAccessible::Focus: // on the calendar, or on a day with the date as its name
       Seen.push_back(onTable ? "Focus" : "Focus on " + Name(i));
@@ -93,16 +99,31 @@ struct TOwner {
     if (onHint)
       onHint();
   }
+  Events* log = nullptr;
+  void MonthChange(TObject*, TDateTime from, TDateTime to) {
+    if (log)
+      log->push_back("MonthChange " + FormatDateTime("yyyy-mm-dd", from) + " " +
+                     FormatDateTime("yyyy-mm-dd", to));
+  }
+  std::function<void()> onMonthSelect;
+  void MonthSelect(TObject*) {
+    if (log)
+      log->push_back("MonthSelect");
+    if (onMonthSelect)
+      onMonthSelect();
+  }
   // Bold: the 15th, which has no hint text.
   void EventDate(TObject*, TDateTime dt, bool& isEvent) { isEvent = dt == D(1999, 2, 15); }
 };
 
-// A calendar on a shown form with 11 February 1999 selected, accessibility switched
-// on the way Qt's own tests do it, and its events recorded.
+// A calendar on a shown form with 11 February 1999 selected (today is 1 January
+// 2000), accessibility switched on the way Qt's own tests do it, and its events
+// recorded.
 class AccessibleTest : public DayvaneTest {
 protected:
   void SetUp() override {
     DayvaneTest::SetUp();
+    SetToday(2000, 1, 1); // not in the months the cases show: no day says "Today" unasked
     TFormatSettings names = FormatSettings();
     names.LongDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                           "Thursday", "Friday", "Saturday"};
@@ -169,6 +190,7 @@ public: // the cases' lambdas reach these
     ASSERT_TRUE(QTest::qWaitFor([&] { return GetFocus() == w(); }));
     Settle();
     TRecorder::Seen.clear();
+    TRecorder::Announced.clear();
   }
   // A point inside the cell of a date of the shown month, `weeks` rows further down.
   QPoint DayPoint(TDateTime date, int weeks = 0) {
@@ -256,7 +278,7 @@ TEST_F(AccessibleTest, TheMonthIsATableOfDaysUnderTheDayNames) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->rowCount(), 6);
   EXPECT_EQ(table->columnCount(), 7);
-  EXPECT_EQ(Iface()->childCount(), 6 * 7 + 7); // the days, then the day names
+  EXPECT_EQ(Iface()->childCount(), 6 * 7 + 7 + 3); // the days, the day names, the header
 
   // Weeks run Sunday to Saturday here; February 1999 starts on a Monday.
   struct Case {
@@ -322,7 +344,7 @@ TEST_F(AccessibleTest, TheMonthIsATableOfDaysUnderTheDayNames) {
   // With week numbers, a row header holds each row's number as drawn.
   dv->SetShowWeeks(true);
   Settle();
-  EXPECT_EQ(Iface()->childCount(), 6 * 7 + 7 + 6);
+  EXPECT_EQ(Iface()->childCount(), 6 * 7 + 7 + 6 + 3);
   const QList<QAccessibleInterface*> rows =
       table->cellAt(1, 4)->tableCellInterface()->rowHeaderCells();
   ASSERT_EQ(rows.size(), 1);
@@ -335,7 +357,7 @@ TEST_F(AccessibleTest, TheMonthIsATableOfDaysUnderTheDayNames) {
   QTest::keyClick(w(), Qt::Key_Space);
   EXPECT_EQ(table->rowCount(), 3);
   EXPECT_EQ(table->columnCount(), 4);
-  EXPECT_EQ(Iface()->childCount(), 12);
+  EXPECT_EQ(Iface()->childCount(), 12 + 3);
   EXPECT_EQ(CellSays(table->cellAt(0, 0)), "January 1999 | ");
   EXPECT_EQ(CellSays(table->cellAt(0, 1)), "February 1999 |  | selected | focused");
   EXPECT_EQ(CellSays(table->cellAt(2, 3)), "December 1999 | ");
@@ -346,20 +368,153 @@ TEST_F(AccessibleTest, TheMonthIsATableOfDaysUnderTheDayNames) {
   // Outside a date range, months and days are disabled, and none can be selected.
   dv->SetMaxDate(D(1999, 4, 30));
   EXPECT_EQ(CellSays(table->cellAt(0, 3)), "April 1999 | ");
-  EXPECT_EQ(CellSays(table->cellAt(2, 3)), "December 1999 |  | outside | disabled");
+  EXPECT_EQ(CellSays(table->cellAt(2, 3)), "December 1999 | Unavailable | outside | disabled");
   QTest::keyClick(w(), Qt::Key_Space);
   dv->SetMinDate(D(1999, 2, 5));
-  EXPECT_EQ(CellSays(table->cellAt(0, 1)), "Monday, 1 February 1999 |  | outside | disabled");
+  EXPECT_EQ(CellSays(table->cellAt(0, 1)),
+            "Monday, 1 February 1999 | Unavailable | outside | disabled");
   EXPECT_EQ(CellSays(table->cellAt(0, 5)), "Friday, 5 February 1999 | ");
+}
+
+// What a sighted user sees of a day beside its number: today's frame, the owner's hint
+// or bold face, the grey of a day outside the date range; all of it in the description.
+TEST_F(AccessibleTest, TodayHintsAndUnavailableDaysAreDescribed) {
+  dv->SetMinDate(D(1999, 2, 3));
+  struct Case {
+    TDateTime today;
+    int row, column;
+    std::string says;
+  } cells[] = {
+      {D(1999, 2, 11), 1, 4, "Thursday, 11 February 1999 | Today | selected"},
+      {D(1999, 2, 12), 1, 5, "Friday, 12 February 1999 | Today, Pay date"},
+      {D(1999, 2, 15), 2, 1, "Monday, 15 February 1999 | Today, Event date"},
+      {D(1999, 2, 2), 0, 2, "Tuesday, 2 February 1999 | Today, Unavailable | outside | disabled"},
+      {D(1999, 2, 11), 1, 5, "Friday, 12 February 1999 | Pay date"},   // not today
+      {D(1999, 3, 1), 4, 1, "Monday, 1 March 1999 | Today | outside"}, // the next month's
+  };
+  QAccessibleTableInterface* table = Iface()->tableInterface();
+  for (const Case& c : cells) {
+    SCOPED_TRACE(c.says);
+    Word y, m, d;
+    DecodeDate(c.today, y, m, d);
+    SetToday(y, m, d);
+    EXPECT_EQ(CellSays(table->cellAt(c.row, c.column)), c.says);
+  }
+  // An owner whose hint says so as well: said once.
+  owner.eleventh = "Today";
+  SetToday(1999, 2, 11);
+  EXPECT_EQ(CellSays(table->cellAt(1, 4)), "Thursday, 11 February 1999 | Today | selected");
+  // A day outside the range with a hint: both said.
+  SetToday(2000, 1, 1);
+  owner.eleventh = "Closed";
+  dv->SetMaxDate(D(1999, 2, 10));
+  EXPECT_EQ(CellSays(table->cellAt(1, 4)),
+            "Thursday, 11 February 1999 | Closed, Unavailable | outside | disabled");
+}
+
+// The header's arrows and caption are push buttons after the table's cells, named for
+// what they do, where they are drawn; pressed through their action they do what a
+// click does: the same dates, the same events, the same picture.
+TEST_F(AccessibleTest, TheHeaderIsButtonsThatAClickOrTheirActionPresses) {
+  EXPECT_EQ(Iface()->text(QAccessible::Help),
+            "Arrow keys move the day, Page Up and Page Down the month; Space switches between "
+            "days and months; Escape goes back to the date selected before.");
+  struct Case {
+    const char* what;
+    bool dayMode;
+    int index;
+    std::string name, description;
+    TDateTime after; // the selected date after a press
+    Events events;   // the owner's (an arrow reports nothing)
+  } cases[] = {
+      {"previous month", true, 0, "Previous month", "", D(1999, 1, 11), {}},
+      {"next month", true, 1, "Next month", "", D(1999, 3, 11), {}},
+      {"caption, days", true, 2, "Feb 1999", "Show the months", D(1999, 2, 11), {"MonthSelect"}},
+      {"previous year", false, 0, "Previous year", "", D(1998, 2, 11), {}},
+      {"next year", false, 1, "Next year", "", D(2000, 2, 11), {}},
+      {"caption, months", false, 2, "1999", "Show the days", D(1999, 2, 11), {"MonthSelect"}},
+  };
+  Events log;
+  dv->SetOnMonthChange(TMonthChangeEvent(&owner, &TOwner::MonthChange));
+  dv->SetOnMonthSelect(TNotifyEvent(&owner, &TOwner::MonthSelect));
+  owner.log = &log;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The same start for the click and for the action: the focus in, nothing hot.
+    auto start = [&] {
+      dv->SetDayMode(c.dayMode);
+      dv->SelectDate(11, 2, 1999);
+      Focus();
+      QTest::mouseMove(form->Handle()->windowHandle(), QPoint(300, 225));
+      Settle();
+      log.clear();
+    };
+    start();
+    const int index = (c.dayMode ? 6 * 7 + 7 : 12) + c.index; // after the cells and headers
+    QAccessibleInterface* button = Iface()->child(index);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name).toStdString(), c.name);
+    EXPECT_EQ(button->text(QAccessible::Description).toStdString(), c.description);
+    EXPECT_EQ(Iface()->indexOfChild(button), index);
+    EXPECT_FALSE(button->state().disabled);
+    const TRect zone = c.index == 2 ? a().CaptionZone() : a().ArrowZone(c.index == 0 ? -1 : 1);
+    const QRect drawn = button->rect();
+    EXPECT_EQ(drawn, QRect(w()->mapToGlobal(QPoint(zone.Left, zone.Top)),
+                           QSize(zone.Right - zone.Left, zone.Bottom - zone.Top)));
+    EXPECT_EQ(Iface()->childAt(drawn.center().x(), drawn.center().y()), button);
+    QAccessibleActionInterface* action = button->actionInterface();
+    ASSERT_NE(action, nullptr);
+    ASSERT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+    // A click on the middle of where it is drawn.
+    QTest::mouseClick(form->Handle()->windowHandle(), Qt::LeftButton, {},
+                      form->Handle()->mapFromGlobal(drawn.center()));
+    Settle();
+    const Events clicked = log;
+    const TDateTime clickedDate = a().Date();
+    const bool clickedDayMode = dv->DayMode();
+    const QImage clickedPicture = w()->grab().toImage();
+
+    start(); // (the items are new ones now)
+    TRecorder::Seen.clear();
+    button = Iface()->child(index);
+    ASSERT_NE(button, nullptr);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    Settle();
+    EXPECT_EQ(a().Date(), c.after);
+    EXPECT_EQ(a().Date(), clickedDate);
+    EXPECT_EQ(dv->DayMode(), clickedDayMode);
+    EXPECT_EQ(log, clicked);
+    EXPECT_EQ(log, c.events);
+    EXPECT_EQ(w()->grab().toImage(), clickedPicture);
+    // Told once it is over: the new name first.
+    ASSERT_FALSE(TRecorder::Seen.empty());
+    EXPECT_EQ(TRecorder::Seen.front(), "Name " + a().Caption());
+  }
+
+  // At the calendar's end the arrow is disabled and offers no action.
+  dv->SetDayMode(true);
+  dv->SetMaxDate(D(1999, 2, 28));
+  QAccessibleInterface* next = Iface()->child(6 * 7 + 7 + 1);
+  EXPECT_TRUE(next->state().disabled);
+  EXPECT_TRUE(next->actionInterface()->actionNames().isEmpty());
+  next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(a().Date(), D(1999, 2, 11));
+  // Without month selection the caption is no button.
+  dv->SetMonthSelect(false);
+  EXPECT_EQ(Iface()->childCount(), 6 * 7 + 7 + 2);
 }
 
 TEST_F(AccessibleTest, AnotherMonthHasNewCellsThatTakeNoOldId) {
   Focus();
   QAccessibleTableInterface* table = Iface()->tableInterface();
   std::vector<QAccessible::Id> old;
-  old.reserve(std::size_t(Iface()->childCount()));
-  for (int i = 0; i < Iface()->childCount(); ++i)
+  const int items = 6 * 7 + 7; // the days and the day names; the header's buttons stay
+  old.reserve(std::size_t(items));
+  for (int i = 0; i < items; ++i)
     old.push_back(QAccessible::uniqueId(Iface()->child(i)));
+  QAccessibleInterface* next = Iface()->child(items + 1);
   // The same place in March: February and March 1999 both start on a Monday.
   QTest::keyClick(w(), Qt::Key_PageDown);
   QAccessibleInterface* march = Iface()->focusChild();
@@ -370,6 +525,8 @@ TEST_F(AccessibleTest, AnotherMonthHasNewCellsThatTakeNoOldId) {
     EXPECT_NE(QAccessible::uniqueId(march), id);
     EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr); // given up
   }
+  EXPECT_EQ(Iface()->child(items + 1), next); // a user may press it again
+  EXPECT_EQ(next->text(QAccessible::Name), "Next month");
   // Within the month, a cell stays the same object.
   QTest::keyClick(w(), Qt::Key_Right);
   EXPECT_EQ(table->cellAt(1, 4), march);
@@ -469,6 +626,21 @@ TEST_F(AccessibleTest, InputAndWritesTellEachChangeOnce) {
          QTest::mouseClick(t.w(), Qt::LeftButton, {}, t.DayPoint(D(1999, 2, 23), 1));
        },
        renewed("Mar 1999", "Tuesday, 2 March 1999")},
+      {"Shift+Page Down, with the option", true,
+       [](AccessibleTest& t) {
+         t.dv->SetOptions({dvoYearKeys});
+         QTest::keyClick(t.w(), Qt::Key_PageDown, Qt::ShiftModifier);
+         t.dv->SetOptions({});
+       },
+       renewed("Feb 2000", "Friday, 11 February 2000")},
+      {"the next-month arrow's action", true,
+       [](AccessibleTest& t) {
+         t.Iface()
+             ->child(6 * 7 + 7 + 1)
+             ->actionInterface()
+             ->doAction(QAccessibleActionInterface::pressAction());
+       },
+       renewed("Mar 1999", "Thursday, 11 March 1999")},
       {"space to the month view", true,
        [](AccessibleTest& t) { QTest::keyClick(t.w(), Qt::Key_Space); },
        renewed("1999", "February 1999")},
@@ -527,6 +699,12 @@ TEST_F(AccessibleTest, InputAndWritesTellEachChangeOnce) {
     c.act(*this);
     Settle();
     EXPECT_EQ(TRecorder::Seen, c.expected);
+    // Each new name is announced once as well.
+    Events named;
+    for (const std::string& e : c.expected)
+      if (e.starts_with("Name "))
+        named.push_back(e.substr(5));
+    EXPECT_EQ(TRecorder::Announced, named);
   }
 }
 
@@ -697,6 +875,61 @@ TEST_F(AccessibleTest, AnOwnerThatFreesTheCalendarWhileAskedForTheHint) {
   }
 }
 
+// A press through a button's action runs the owner's handlers, which may free the
+// calendar: in the press itself (OnMonthSelect), or while what changed is told (a
+// hint). The buttons and the announcer then answer as invalid objects.
+TEST_F(AccessibleTest, AnOwnerThatFreesTheCalendarWhenAButtonIsPressed) {
+  struct Case {
+    const char* what;
+    bool dayView;
+    int button;
+    bool inHint; // else in OnMonthSelect
+  } cases[] = {
+      {"the caption, freed by OnMonthSelect", true, 2, false},
+      {"the caption back to the days, freed while the day's hint is asked", false, 2, true},
+      {"an arrow, freed while the new month's hint is asked", true, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!dv) {
+      dv = new TDayvane(form.get());
+      dv->SetParent(form.get());
+      dv->SetEventHints(true);
+      dv->SetOnGetDateHintString(TGetDateEventHint(&owner, &TOwner::HintString));
+      Settle();
+    }
+    dv->SetOnMonthSelect(TNotifyEvent(&owner, &TOwner::MonthSelect));
+    dv->SetDayMode(c.dayView);
+    Focus();
+    TRecorder::Watched = w();
+    Said();
+    const int buttons = c.dayView ? 6 * 7 + 7 : 12;
+    const QAccessible::Id button = QAccessible::uniqueId(Iface()->child(buttons + c.button));
+    auto free = [this] {
+      owner.onHint = nullptr;
+      owner.onMonthSelect = nullptr;
+      delete dv;
+      dv = nullptr;
+    };
+    (c.inHint ? owner.onHint : owner.onMonthSelect) = free;
+    QAccessibleInterface* pressed = QAccessible::accessibleInterface(button);
+    ASSERT_NE(pressed, nullptr);
+    pressed->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    owner.onHint = nullptr;
+    owner.onMonthSelect = nullptr;
+    EXPECT_EQ(dv, nullptr);
+    // Until the window's deferred deletion the objects stand, and say nothing.
+    if (QAccessibleInterface* left = QAccessible::accessibleInterface(button)) {
+      EXPECT_FALSE(left->isValid());
+      EXPECT_EQ(left->text(QAccessible::Name), "");
+      EXPECT_TRUE(left->actionInterface()->actionNames().isEmpty());
+      left->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    Settle();
+    EXPECT_EQ(QAccessible::accessibleInterface(button), nullptr); // gone with the window
+  }
+}
+
 TEST_F(AccessibleTest, AFocusComingInIsNotToldOfAFreedCalendar) {
   // The selected day's focus is told after the event that brought the focus in; a
   // calendar freed before, at once or in a handler while its window lives on, tells none.
@@ -776,6 +1009,7 @@ TEST_F(AccessibleTest, DestroyedInEveryOrder) {
   EXPECT_EQ(again->indexOfChild(day), index);
   EXPECT_EQ(again->child(index), day);
   EXPECT_EQ(day->text(QAccessible::Name), again->text(QAccessible::Value));
+  SetToday(1990, 1, 1); // (today's day would be told its description last)
   TRecorder::Seen.clear();
   QTest::keyClick(w(), Qt::Key_Left);
   ASSERT_FALSE(TRecorder::Seen.empty());

@@ -64,6 +64,8 @@ struct TDayvaneAccess {
   vcl::TRect CellRect(int col, int row) const { return d.CellRect(col, row); }
   vcl::TPoint CellPoint(int col, int row) const { return d.CellPoint(col, row); }
   vcl::TRect MonthRect(int month) const { return d.MonthRect(month); }
+  vcl::TRect ArrowZone(int side) const { return d.Arrow(side).Zone; }
+  vcl::TRect CaptionZone() const { return d.CaptionZone(); }
 };
 
 // Pixels of `now` that differ from `before` outside the given rectangles.

@@ -17,7 +17,7 @@ import sys
 import time
 
 import pyatspi
-from reader_checks import FAILURES, check, demo_app, find, next_month, written
+from reader_checks import FAILURES, caption, check, demo_app, find, next_month, next_year, written
 from gi.repository import GLib
 
 def pump(seconds):
@@ -49,7 +49,7 @@ class Events:
     def __init__(self):
         self.seen = []
         for kind in ("focus:", "object:state-changed:selected", "object:state-changed:focused",
-                     "object:property-change:accessible-name"):
+                     "object:property-change:accessible-name", "object:state-changed:showing"):
             pyatspi.Registry.registerEventListener(self.record, kind)
 
     def record(self, event):
@@ -103,6 +103,31 @@ def main():
     index = first.getIndexInParent()
     check((grid.getRowAtIndex(index), grid.getColumnAtIndex(index)) == (0, (today.replace(day=1).isoweekday() % 7)),
           "a cell's index gives its row and column")
+    today_cell = cell_named(grid, written(today))
+    check("Today" in today_cell.description, f"today's cell says so (saw {today_cell.description!r})")
+    # Every cell where it is drawn: rows one under another, columns side by side, and
+    # the point in a cell's middle finds that cell.
+    boxes = [[grid.getAccessibleAt(r, c).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+              for c in range(7)] for r in range(6)]
+    component = table.queryComponent()
+    placed = all(boxes[r][c].y == boxes[r][0].y and boxes[r][c].x == boxes[0][c].x and
+                 (c == 0 or boxes[r][c].x > boxes[r][c - 1].x) and
+                 (r == 0 or boxes[r][c].y > boxes[r - 1][c].y) and
+                 component.getAccessibleAtPoint(boxes[r][c].x + boxes[r][c].width // 2,
+                                                boxes[r][c].y + boxes[r][c].height // 2,
+                                                pyatspi.DESKTOP_COORDS) == grid.getAccessibleAt(r, c)
+                 for r in range(6) for c in range(7))
+    check(placed, "every cell's row and column match where it is drawn")
+    # The header's arrows: push buttons above the first week, the previous one left of
+    # the next one, each with one action.
+    arrows = [find(table, lambda o, n=n: o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name == n)
+              for n in ("Previous month", "Next month")]
+    if check(None not in arrows, "the arrows are push buttons named Previous month and Next month"):
+        left, right = (a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS) for a in arrows)
+        check(left.x < right.x and left.y + left.height <= boxes[0][0].y and
+              right.y + right.height <= boxes[0][0].y,
+              "the arrows lie above the days, the previous one on the left")
+        check(all(a.queryAction().nActions == 1 for a in arrows), "each arrow has one action")
     neighbour = grid.getAccessibleAt(5, 6)
     check(not neighbour.getState().contains(pyatspi.STATE_SELECTABLE),
           f"a day of the next month ({neighbour.name}) is outside the shown month: not selectable")
@@ -121,6 +146,17 @@ def main():
         xdotool("key", key)
         steps.append((key, day, events.wait_focus(written(day))))
 
+    # Each kind of month step announces the new month: a notification named by it shows.
+    for what, step, act in (("Shift+Page Down", next_year, lambda: xdotool("key", "shift+Next")),
+                            ("the wheel", next_month, lambda: xdotool("click", "5")),
+                            ("the next-month arrow's action", next_month,
+                             lambda: arrows[1].queryAction().doAction(0))):
+        if what.startswith("the next") and None in arrows:
+            continue
+        day = step(day)
+        act()
+        steps.append((what, day, events.wait_focus(written(day))))
+
     previous = today
     for what, date, got in steps:
         name = written(date)
@@ -131,10 +167,15 @@ def main():
         if (date.year, date.month) == (previous.year, previous.month) and date != previous:
             check(("object:state-changed:selected", written(previous), 0) in got,
                   f"{what}: the old cell ({written(previous)}) is told unselected")
+        else:
+            shown = [i for i, (kind, who, on) in enumerate(got)
+                     if kind == "object:state-changed:showing" and who == caption(date) and on]
+            focus = [i for i, (kind, who, _) in enumerate(got) if kind == "focus" and who == name]
+            check(len(shown) == 1 and bool(focus) and shown[0] < focus[0],
+                  f"{what}: '{caption(date)}' announced once, before the focus (saw {got})")
         previous = date
-    months = ["jan", "feb", "mrt", "apr", "mei", "jun", "jul", "aug", "sep", "okt", "nov", "dec"]
-    check(table.name == f"{months[day.month - 1]} {day.year}",
-          f"after Page Down the table is named by the new month (saw {table.name!r})")
+    check(table.name == caption(day),
+          f"after the month steps the table is named by the new month (saw {table.name!r})")
 
     # Space with "Month select" ticked: the month view, a table of 3 x 4 months.
     box = find(app, lambda o: o.getRole() == pyatspi.ROLE_CHECK_BOX)

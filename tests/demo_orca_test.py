@@ -2,10 +2,12 @@
 """What Orca says while the demo's calendar is used, read from Orca's debug log.
 
 Orca runs with its own defaults; every "SPEECH OUTPUT: '...'" line of its log is one
-thing it says. A click on a day, Right, Down and Page Down must each be spoken with
-the new day's whole date (the month with it on Page Down), a day with a hint with
-the hint, Orca's "where am I" must give the cell's row and column, and Space with
-"Month select" ticked must speak the month. pyatspi finds where the days are; xdotool clicks and presses the keys.
+thing it says. Landing on today must be spoken with its date, then "Today". A click
+on a day, Right, Down and Page Down must each be spoken with the new day's whole date;
+Page Down, Shift+Page Down (a year) and the next-month arrow button's action must say
+the new month once (the calendar's announcement), before the date. A day with a hint
+is spoken with the hint, Orca's "where am I" must give the cell's row and column, and
+Space with "Month select" ticked must speak the month. pyatspi finds where the days are; xdotool clicks and presses the keys.
 With Orca's "Speak full row in GUI tables" ticked (full-row, as Orca comes), a move to
 another row reads the whole week; the new day must be among it. Unticked, every move
 is one line.
@@ -20,7 +22,7 @@ import sys
 import time
 
 import pyatspi
-from reader_checks import FAILURES, check, demo_app, find, next_month, written
+from reader_checks import FAILURES, caption, check, demo_app, find, next_month, next_year, written
 
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{'")  # then Orca's voice settings
 
@@ -89,6 +91,14 @@ def show(what, lines):
     print(f"{what}: Orca said " + " | ".join(repr(line) for line in lines), flush=True)
 
 
+def said_once_before(lines, month, date, what):
+    """The new month is said in one line, before the first line with the date."""
+    months = [i for i, line in enumerate(lines) if month in line]
+    dates = [i for i, line in enumerate(lines) if date in line]
+    check(len(months) == 1 and bool(dates) and months[0] < dates[0],
+          f"{what} says '{month}' once, before '{date}' (saw {lines})")
+
+
 def main(path, full_row):
     log = Log(path)
     app = demo_app(20)
@@ -102,6 +112,18 @@ def main(path, full_row):
     today = datetime.date.today()
     day = today.replace(day=10 if today.day != 10 else 12)
 
+    # Landing on today by a key from the day beside it: its date, then that it is today.
+    beside = today + datetime.timedelta(days=1)
+    back = "Left"
+    if beside.month != today.month:
+        beside, back = today - datetime.timedelta(days=1), "Right"
+    log.after(click(cell_named(grid, written(beside))), written(beside))
+    lines = log.after(key(back), "Today")
+    show("landing on today", lines)
+    said = [i for i, line in enumerate(lines) if written(today) in line]
+    check(bool(said) and any("Today" in line for line in lines[said[0]:]),
+          f"landing on today speaks '{written(today)}', then 'Today' (saw {lines})")
+
     lines = log.after(click(cell_named(grid, written(day))), written(day))
     show("click", lines)
     check(any(written(day) in line for line in lines) or log.took_silently(written(day)),
@@ -114,11 +136,32 @@ def main(path, full_row):
         lines = log.after(key(name), written(day))
         show(name, lines)
         check(any(written(day) in line for line in lines), f"{name} speaks '{written(day)}'")
+        if name == "Next":
+            said_once_before(lines, caption(day), written(day), name)
         # That one day, nothing else, without the full row read. (With it, Right reads the
         # row too when Orca did not count the click's row as read.)
         if not full_row:
-            dated = [line for line in lines if re.search(r"\b\d{4}\b", line)]
+            # (The new month's announcement aside.)
+            dated = [line for line in lines
+                     if re.search(r"\b\d{4}\b", line) and caption(day) not in line]
             check(len(dated) == 1, f"{name} speaks one line with a date (saw {len(dated)})")
+
+    # A year on with Shift+Page Down (the demo has the year keys), and a month on through
+    # the arrow button's action (as a switch device presses it): each says the new month
+    # once, before the day.
+    day = next_year(day)
+    lines = log.after(key("shift+Next"), written(day))
+    show("Shift+Page Down", lines)
+    check(any(written(day) in line for line in lines), f"Shift+Page Down speaks '{written(day)}'")
+    said_once_before(lines, caption(day), written(day), "Shift+Page Down")
+    button = find(table, lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name == "Next month")
+    if check(button is not None, "the next-month arrow is a push button"):
+        day = next_month(day)
+        lines = log.after(lambda: button.queryAction().doAction(0), written(day))
+        show("the next-month button's action", lines)
+        check(any(written(day) in line for line in lines),
+              f"the next-month button's action speaks '{written(day)}'")
+        said_once_before(lines, caption(day), written(day), "the next-month button's action")
 
     # Orca's "where am I" (keypad Enter) on a cell: its row and column.
     lines = log.after(key("KP_Enter"), "row")

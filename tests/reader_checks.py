@@ -21,6 +21,19 @@ def written(day):
     return f"{calendar.day_name[day.weekday()]}, {day.day} {calendar.month_name[day.month]} {day.year}"
 
 
+MONTHS = ["jan", "feb", "mrt", "apr", "mei", "jun", "jul", "aug", "sep", "okt", "nov", "dec"]
+
+
+def caption(day):
+    """The calendar's caption, its name, for the month of day: the demo's Dutch abbreviations."""
+    return f"{MONTHS[day.month - 1]} {day.year}"
+
+
+def next_year(day):
+    """The same day of the next year, 29 February cut to the 28th."""
+    return day.replace(year=day.year + 1, day=min(day.day, calendar.monthrange(day.year + 1, day.month)[1]))
+
+
 def next_month(day):
     """The same day of the next month, cut to that month's length."""
     year, month = (day.year + 1, 1) if day.month == 12 else (day.year, day.month + 1)
