@@ -189,21 +189,27 @@ void PlotLine(TDeviceContext& dc, TPoint from, TPoint to, QRgb rgb) {
 }
 
 // Calls run(x, y, length, pixels) for each run of pixels along a row of a scratch
-// picture drawn on black that are not black, from left to right and top to bottom.
-template <class F> void ForEachRun(const QImage& picture, F&& run) {
-  for (int y = 0; y < picture.height(); ++y) {
+// picture drawn on black that are not black, from left to right and top to bottom,
+// within `area` of the picture (all of it by default).
+template <class F> void ForEachRun(const QImage& picture, const QRect& area, F&& run) {
+  constexpr QRgb black = 0xFF000000u;
+  const int left = area.left(), right = area.left() + area.width(); // (read once)
+  for (int y = area.top(), bottom = area.top() + area.height(); y < bottom; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-    for (int x = 0; x < picture.width();) {
-      if (row[x] == 0xFF000000u) {
+    for (int x = left; x < right;) {
+      if (row[x] == black) {
         ++x;
         continue;
       }
       const int start = x;
-      while (x < picture.width() && row[x] != 0xFF000000u)
+      while (x < right && row[x] != black)
         ++x;
       run(start, y, x - start, row + start);
     }
   }
+}
+template <class F> void ForEachRun(const QImage& picture, F&& run) {
+  ForEachRun(picture, picture.rect(), std::forward<F>(run));
 }
 
 // The device pixels Qt's aliased fill of a polygon covers at the image's ratio, as
@@ -482,30 +488,62 @@ struct TFont::TQtCache {
     return texts.emplace(std::string(text), std::move(shaped)).first->second;
   }
 
-  // A black scratch picture with room on every side of the text for overhangs, its
-  // corner at (pad, pad) logical pixels, and a painter on it as TextOut's (no
-  // anti-aliasing).
+  // A black scratch picture for drawing a text once, and a painter on it as TextOut's
+  // (no anti-aliasing). Its area covers `box` (device pixels from the text's corner);
+  // its pixels are one buffer kept for every text (a calendar's first paint draws
+  // dozens, and at a large font each is a sizeable picture).
   struct TScratch {
-    QImage Picture;
-    int Pad; // device pixels
+    QRect Box;  // device pixels from the text's corner
+    QRect Area; // Box in the picture: from (0, 0)
     QPainter Painter;
-    TScratch(const TQtCache& font, const TShapedText& shaped, qreal ratio)
-        : Picture(int(std::ceil((shaped.Width + 2 * font.LineHeight) * ratio)),
-                  int(std::ceil(3 * font.LineHeight * ratio)), QImage::Format_RGB32),
-          Pad(int(std::ceil(font.LineHeight * ratio))) {
-      Picture.setDevicePixelRatio(ratio);
-      Picture.fill(Qt::black);
-      Painter.begin(&Picture);
+    static QImage& Picture() {
+      static QImage picture;
+      return picture;
+    }
+    TScratch(const QRect& box, qreal ratio) : Box(box), Area(QPoint(0, 0), box.size()) {
+      QImage& picture = Picture();
+      if (picture.width() < box.width() || picture.height() < box.height())
+        picture = QImage(std::max(picture.width(), box.width()),
+                         std::max(picture.height(), box.height()), QImage::Format_RGB32);
+      picture.setDevicePixelRatio(ratio);
+      for (int y = 0; y < box.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(y)), box.width(), 0xFF000000u);
+      Painter.begin(&picture);
       Painter.setRenderHint(QPainter::Antialiasing, false);
       Painter.setRenderHint(QPainter::TextAntialiasing, false);
     }
-    QPointF Corner() const { return QPointF(Pad, Pad) / Picture.devicePixelRatio(); }
+    // Room on every side of the text for any overhang: a line's height around it.
+    static QRect Roomy(const TQtCache& font, int width, qreal ratio) {
+      const int pad = int(std::ceil(font.LineHeight * ratio));
+      return {-pad, -pad, int(std::ceil((width + 2 * font.LineHeight) * ratio)),
+              int(std::ceil(3 * font.LineHeight * ratio))};
+    }
+    // The text's corner in the picture, in logical pixels (a whole device pixel).
+    QPointF Corner() const { return QPointF(-Box.topLeft()) / Picture().devicePixelRatio(); }
     void Draw(const QFont& font, QColor colour, const QStaticText& glyphs) {
       Painter.setFont(font);
       Painter.setPen(colour);
       Painter.drawStaticText(Corner(), glyphs);
     }
+    // Whether a run from picture pixel (x, y) touches the area's edge: ink may go on
+    // beyond it.
+    bool AtEdge(int x, int y, int length) const {
+      return x == 0 || y == 0 || x + length == Area.width() || y == Area.bottom();
+    }
   };
+
+  // Where the glyphs of `text` can put ink, in device pixels from its corner: their
+  // bounds as the font tells them, with a margin for the hinting at the device's size
+  // and the rounding of the baseline.
+  QRect GlyphBounds(const QString& text, qreal ratio) const {
+    const QFontMetricsF metrics(GlyphFont);
+    const QRectF bounds = metrics.boundingRect(text).translated(0, metrics.ascent());
+    const int margin = 2 + int(std::ceil(ratio)) + int(LineHeight * ratio / 16);
+    return QRect(QPoint(int(std::floor(bounds.left() * ratio)) - margin,
+                        int(std::floor(bounds.top() * ratio)) - margin),
+                 QPoint(int(std::ceil(bounds.right() * ratio)) + margin,
+                        int(std::ceil(bounds.bottom() * ratio)) + margin));
+  }
 
   // Draws the text's glyphs once and keeps where their ink went, with the lines.
   void InkOf(TShapedText& shaped, qreal ratio) const {
@@ -513,31 +551,46 @@ struct TFont::TQtCache {
       return;
     if (HasLines())
       LinesOf(shaped);
-    TScratch scratch(*this, shaped, ratio);
-    scratch.Draw(GlyphFont, Qt::white, shaped.Glyphs);
-    scratch.Painter.end();
-    // At a fractional ratio a text's device origin falls between pixels, and its
-    // glyphs may land a pixel away from where they did here: no runs then.
-    bool binary = ratio == std::floor(ratio);
+    // On a picture just around the glyphs' bounds; should ink reach its edge (a
+    // font whose bounds say less than it draws), once more with a line's room.
+    if (!GlyphRuns(shaped, GlyphBounds(shaped.Glyphs.text(), ratio), ratio))
+      GlyphRuns(shaped, TScratch::Roomy(*this, shaped.Width, ratio), ratio);
     QRect ink;
-    ForEachRun(scratch.Picture, [&](int x, int y, int length, const QRgb* pixels) {
-      binary =
-          binary && std::all_of(pixels, pixels + length, [](QRgb p) { return p == 0xFFFFFFFFu; });
-      ink |= QRect(x - scratch.Pad, y - scratch.Pad, length, 1);
-      shaped.Runs.push_back({x - scratch.Pad, y - scratch.Pad, length});
-    });
+    for (const TDeviceContext::TRun& run : shaped.Runs)
+      ink |= QRect(run.X, run.Y, run.Length, 1);
     for (const QRect& line : shaped.Lines)
       ink |=
           QRect(QPoint(int(std::floor(line.left() * ratio)), int(std::floor(line.top() * ratio))),
                 QPoint(int(std::ceil((line.right() + 1) * ratio)) - 1,
                        int(std::ceil((line.bottom() + 1) * ratio)) - 1));
-    shaped.Binary = binary;
-    if (!binary)
+    if (!shaped.Binary)
       shaped.Runs = {};
     shaped.Runs.shrink_to_fit();
     if (ratio != std::floor(ratio) && !ink.isEmpty())
       ink.adjust(-1, -1, 1, 1);
     shaped.Ink = ink;
+  }
+
+  // The glyphs' rows of ink drawn within `box` (device pixels from the text's corner)
+  // into shaped.Runs, and whether each pixel is the pen's (shaped.Binary); false when
+  // ink reached the box's edge.
+  bool GlyphRuns(TShapedText& shaped, const QRect& box, qreal ratio) const {
+    TScratch scratch(box, ratio);
+    scratch.Draw(GlyphFont, Qt::white, shaped.Glyphs);
+    scratch.Painter.end();
+    // At a fractional ratio a text's device origin falls between pixels, and its
+    // glyphs may land a pixel away from where they did here: no runs then.
+    bool binary = ratio == std::floor(ratio), inside = true;
+    shaped.Runs.clear();
+    ForEachRun(TScratch::Picture(), scratch.Area,
+               [&](int x, int y, int length, const QRgb* pixels) {
+                 binary = binary && std::all_of(pixels, pixels + length,
+                                                [](QRgb p) { return p == 0xFFFFFFFFu; });
+                 inside = inside && !scratch.AtEdge(x, y, length);
+                 shaped.Runs.push_back({x + box.left(), y + box.top(), length});
+               });
+    shaped.Binary = binary;
+    return inside;
   }
 
   // The lines as Qt draws them at ratio 1: the rows where the text with its lines
@@ -546,18 +599,19 @@ struct TFont::TQtCache {
   void LinesOf(TShapedText& shaped) const {
     QStaticText glyphs(shaped.Glyphs.text());
     glyphs.setTextFormat(Qt::PlainText);
-    TScratch scratch(*this, shaped, 1);
+    TScratch scratch(TScratch::Roomy(*this, shaped.Width, 1), 1);
     glyphs.prepare(QTransform(), Font);
     scratch.Draw(Font, Qt::white, glyphs);
     glyphs.prepare(QTransform(), GlyphFont);
     scratch.Draw(GlyphFont, Qt::black, glyphs);
     scratch.Painter.end();
+    const QPoint corner = -scratch.Box.topLeft();
     QRect across(0, 0, shaped.Width, 1);
     std::vector<int> rows;
-    ForEachRun(scratch.Picture, [&](int x, int y, int length, const QRgb*) {
-      across |= QRect(x - scratch.Pad, 0, length, 1);
-      if (rows.empty() || rows.back() != y - scratch.Pad)
-        rows.push_back(y - scratch.Pad);
+    ForEachRun(TScratch::Picture(), scratch.Area, [&](int x, int y, int length, const QRgb*) {
+      across |= QRect(x - corner.x(), 0, length, 1);
+      if (rows.empty() || rows.back() != y - corner.y())
+        rows.push_back(y - corner.y());
     });
     for (const int y : rows)
       if (!shaped.Lines.empty() && shaped.Lines.back().bottom() + 1 == y)
