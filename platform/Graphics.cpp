@@ -622,13 +622,29 @@ struct TFont::TQtCache {
   }
 };
 
+// The Qt cache of a font description, shared by every TFont of that description (and
+// of the same font database's state): many calendars in one font shape each text once.
+std::shared_ptr<TFont::TQtCache> TFont::SharedCache(const QFont& font) {
+  static std::unordered_map<QString, std::weak_ptr<TQtCache>> caches;
+  // (The key holds every attribute that ToQFont sets but the hinting.)
+  const QString key = font.key() + ',' + QString::number(int(font.hintingPreference()));
+  std::weak_ptr<TFont::TQtCache>& slot = caches[key];
+  if (auto kept = slot.lock(); kept && kept->Generation == TFontWatch::Generation())
+    return kept;
+  auto made = std::make_shared<TQtCache>(font);
+  slot = made;
+  if (caches.size() > 64) // descriptions no font has any more
+    std::erase_if(caches, [](const auto& entry) { return entry.second.expired(); });
+  return made;
+}
+
 TFont::TQtCache& TFont::Qt() const {
   auto& cache = FCache[std::size_t(std::uint64_t(FStyle))];
   if (cache && cache->Generation != TFontWatch::Generation()) [[unlikely]]
     FCache = {}; // the name may stand for another face now: every style is measured again
   if (!cache) {
     TFontWatch::Ensure();
-    cache = std::make_shared<TQtCache>(ToQFont());
+    cache = SharedCache(ToQFont());
   }
   return *cache;
 }
