@@ -368,6 +368,17 @@ struct TFont::TQtCache {
     QRect Ink;
     std::vector<TDeviceContext::TRun> Runs;
     bool Binary = false;
+    // At a fractional ratio the glyphs' device pixels depend on where the text's
+    // origin falls between them, which repeats every `Period(ratio)` logical pixels:
+    // rows of ink are kept for each remainder of the position met (X and Y), with
+    // their bounds (device pixels from the text's device origin). Without Runs: the
+    // painter draws the text at that remainder.
+    struct TPhase {
+      int X, Y;
+      QRect Ink;
+      std::vector<TDeviceContext::TRun> Runs;
+    };
+    std::vector<TPhase> Phases;
   };
   struct TStringHash {
     using is_transparent = void;
@@ -500,7 +511,11 @@ struct TFont::TQtCache {
       static QImage picture;
       return picture;
     }
-    TScratch(const QRect& box, qreal ratio) : Box(box), Area(QPoint(0, 0), box.size()) {
+    QPointF At; // the text's corner in the picture, in logical pixels
+    TScratch(const QRect& box, qreal ratio)
+        : TScratch(box, ratio, QPointF(-box.topLeft()) / ratio) {}
+    TScratch(const QRect& box, qreal ratio, QPointF at)
+        : Box(box), Area(QPoint(0, 0), box.size()), At(at) {
       QImage& picture = Picture();
       if (picture.width() < box.width() || picture.height() < box.height())
         picture = QImage(std::max(picture.width(), box.width()),
@@ -518,12 +533,10 @@ struct TFont::TQtCache {
       return {-pad, -pad, int(std::ceil((width + 2 * font.LineHeight) * ratio)),
               int(std::ceil(3 * font.LineHeight * ratio))};
     }
-    // The text's corner in the picture, in logical pixels (a whole device pixel).
-    QPointF Corner() const { return QPointF(-Box.topLeft()) / Picture().devicePixelRatio(); }
     void Draw(const QFont& font, QColor colour, const QStaticText& glyphs) {
       Painter.setFont(font);
       Painter.setPen(colour);
-      Painter.drawStaticText(Corner(), glyphs);
+      Painter.drawStaticText(At, glyphs);
     }
     // Whether a run from picture pixel (x, y) touches the area's edge: ink may go on
     // beyond it.
@@ -591,6 +604,56 @@ struct TFont::TQtCache {
                });
     shaped.Binary = binary;
     return inside;
+  }
+
+  // The logical pixels after which a fractional ratio's device grid repeats (a
+  // quarter's within 4); 0 for a ratio whose grid repeats later than that.
+  static int Period(qreal ratio) {
+    for (const int period : {1, 2, 4})
+      if (period * ratio == std::floor(period * ratio))
+        return period;
+    return 0;
+  }
+
+  // The text's rows of ink for a device origin at logical (x, y), at a fractional
+  // ratio; nullptr when they cannot be kept (the painter draws it then).
+  const TShapedText::TPhase* PhaseOf(TShapedText& shaped, int x, int y, qreal ratio) const {
+    const int period = Period(ratio);
+    if (period == 0 || shaped.Ink.isEmpty())
+      return nullptr;
+    const int px = ((x % period) + period) % period, py = ((y % period) + period) % period;
+    for (const TShapedText::TPhase& phase : shaped.Phases)
+      if (phase.X == px && phase.Y == py)
+        return phase.Runs.empty() ? nullptr : &phase;
+    TShapedText::TPhase& phase = shaped.Phases.emplace_back(TShapedText::TPhase{px, py, {}, {}});
+    // Drawn at a logical corner of the same remainder, far enough in for every overhang.
+    const QRect bounds = GlyphBounds(shaped.Glyphs.text(), ratio);
+    auto corner = [&](int from, int remainder) {
+      const int room = int(std::ceil(std::max(0, -from) / ratio)) + 1;
+      return (room + period - 1) / period * period + remainder;
+    };
+    const QPoint at(corner(bounds.left(), px), corner(bounds.top(), py));
+    auto device = [&](int v) { return int(std::floor(v * ratio + 0.5)); }; // as ToDevice
+    const QPoint origin(device(at.x()), device(at.y()));
+    const QRect box(-origin, QPoint(bounds.right(), bounds.bottom()));
+    TScratch scratch(box, ratio, at);
+    scratch.Draw(GlyphFont, Qt::white, shaped.Glyphs);
+    scratch.Painter.end();
+    bool keep = true;
+    QRect ink;
+    ForEachRun(
+        TScratch::Picture(), scratch.Area, [&](int rx, int ry, int length, const QRgb* pixels) {
+          keep = keep && !scratch.AtEdge(rx, ry, length) &&
+                 std::all_of(pixels, pixels + length, [](QRgb p) { return p == 0xFFFFFFFFu; });
+          phase.Runs.push_back({rx - origin.x(), ry - origin.y(), length});
+          ink |= QRect(rx - origin.x(), ry - origin.y(), length, 1);
+        });
+    // (Kept only within the text's ink, which decides whether it is drawn at all.)
+    if (!keep || !shaped.Ink.contains(ink))
+      phase.Runs = {};
+    phase.Runs.shrink_to_fit();
+    phase.Ink = ink;
+    return phase.Runs.empty() ? nullptr : &phase;
   }
 
   // The lines as Qt draws them at ratio 1: the rows where the text with its lines
@@ -884,6 +947,8 @@ void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
     const QRgb pen = ColorToQRgb(FFont->Color());
     if (shaped->Binary) {
       dc.FillRuns(ink, origin, shaped->Runs, pen);
+    } else if (const auto* phase = font.PhaseOf(*shaped, left, y, dc.Ratio())) {
+      dc.FillRuns(phase->Ink.translated(origin), origin, phase->Runs, pen);
     } else {
       QPainter& p = dc.Painter(ink);
       dc.UseFont(font.Serial, font.GlyphFont);
