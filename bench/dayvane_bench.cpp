@@ -478,6 +478,51 @@ BENCHMARK_CAPTURE(BM_FirstFrame, QCalendarWidget, "qcalendarwidget")
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// ---- A full paint at a device pixel ratio, on a screen of its own ----
+
+// The demo's calendar shown on a screen scaled by QT_SCALE_FACTOR (which Qt reads
+// once, at the start: hence a process of its own), painted in full again and again;
+// returns the CPU time of one paint in microseconds.
+double FullPaintMicroseconds() {
+  TDemo demo;
+  demo.Show();
+  for (int warm = 0; warm < 20; ++warm)
+    FullPaint(*demo.dv);
+  constexpr int paints = 2000;
+  const double start = ProcessMicroseconds();
+  for (int i = 0; i < paints; ++i)
+    FullPaint(*demo.dv);
+  return (ProcessMicroseconds() - start) / paints;
+}
+
+// Runs this program at the ratio state.range(0) / 100 (--full-paint) and takes the
+// time of one paint it reports.
+void BM_FullPaintAtRatio(benchmark::State& state) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_SCALE_FACTOR", QString::number(double(state.range(0)) / 100));
+  for (auto _ : state) {
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--full-paint"});
+    bool ok = child.waitForFinished(120000) && child.exitCode() == 0;
+    const double us = ok ? child.readAllStandardOutput().trimmed().toDouble(&ok) : 0;
+    if (!ok) {
+      state.SkipWithError("the full-paint process failed");
+      return;
+    }
+    state.SetIterationTime(us / 1e6);
+  }
+}
+BENCHMARK(BM_FullPaintAtRatio)
+    ->Arg(100)
+    ->Arg(125)
+    ->Arg(150)
+    ->Arg(175)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
+
 // The child's side of BM_FirstFrame: prints the microseconds of one first frame.
 int RunFirstFrame(const QString& what) {
   const QStringList parts = what.split(':');
@@ -508,7 +553,8 @@ public:
         name += "/" + r.run_name.args;
       const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
       // (A first frame is timed in a process of its own and reported as the real time.)
-      const bool manual = name.starts_with("BM_FirstFrame");
+      const bool manual =
+          name.starts_with("BM_FirstFrame") || name.starts_with("BM_FullPaintAtRatio");
       if (median || (r.run_type == Run::RT_Iteration && !FMedian.count(name)))
         FCpu[name] = manual ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
       if (median)
@@ -519,6 +565,7 @@ public:
   void PrintRatios() const {
     std::printf("\nRatios (CPU time):\n");
     PrintFirstFrames();
+    PrintRatioPaints();
     // Reported only: Qt's cost depends on the machine's fonts and style (see the start).
     Ratio("QCalendarWidget render / full paint", "BM_FullPaint_QCalendarWidget",
           "BM_FullPaint_Dayvane", "", 0);
@@ -577,6 +624,21 @@ private:
       if (h > 50 && Has(ours + "50"))
         Print(("  per glyph pixel, " + n + " px / 50 px").c_str(),
               Cpu(ours + n) / (double(h) * h) / (Cpu(ours + "50") / (50.0 * 50)), "<=", 2);
+    }
+  }
+  // A full paint at each fractional ratio against the paint at ratio 1, per device pixel.
+  void PrintRatioPaints() const {
+    const std::string one = "BM_FullPaintAtRatio/100";
+    if (!Has(one))
+      return;
+    for (const int r : {125, 150, 175, 200}) {
+      const std::string n = "BM_FullPaintAtRatio/" + std::to_string(r);
+      if (!Has(n))
+        continue;
+      const double ratio = r / 100.0;
+      Print(("paint at ratio " + QString::number(ratio).toStdString() + " / ratio 1").c_str(),
+            Cpu(n) / Cpu(one), "", 0);
+      Print("  per device pixel", Cpu(n) / (ratio * ratio) / Cpu(one), "<=", 1.5);
     }
   }
   bool Has(const std::string& name) const { return FCpu.count(name) != 0; }
@@ -652,8 +714,12 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   for (int i = 1; i < argc; ++i)
-    if (const QString arg = argv[i]; arg.startsWith("--first-frame="))
+    if (const QString arg = argv[i]; arg.startsWith("--first-frame=")) {
       return RunFirstFrame(arg.mid(int(std::strlen("--first-frame="))));
+    } else if (arg == "--full-paint") {
+      std::printf("%.3f\n", FullPaintMicroseconds());
+      return 0;
+    }
   benchmark::Initialize(&argc, argv);
   PrintConditions();
   TRatioReporter reporter;
