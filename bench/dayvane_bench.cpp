@@ -389,58 +389,63 @@ void SetFirstFrameFont(TFont& font, int height) {
 // made, shown, and its window painted. Runs in a process of its own (see
 // BM_FirstFrame), so that nothing is shaped or cached before; returns the process's
 // CPU time for it.
-double FirstFrameDayvane(int height) {
+// With `count` above 1, as many calendars, each in a window of its own.
+double FirstFrameDayvane(int height, int count) {
   const double start = ProcessMicroseconds();
   {
-    TDayvane dv(nullptr);
-    TFont font;
-    SetFirstFrameFont(font, height);
-    dv.SetFont(&font);
-    dv.SetYear(1999);
-    dv.SetMonth(2);
-    dv.SetDay(11);
-    dv.HandleNeeded();
-    const TPoint size = TDayvaneAccess{dv}.FittingSize();
-    dv.SetBounds(0, 0, size.X, size.Y);
-    dv.Handle()->show();
-    if (!QTest::qWaitForWindowExposed(dv.Handle()))
-      std::fprintf(stderr, "the calendar's window was not exposed\n");
+    std::vector<std::unique_ptr<TDayvane>> calendars;
+    for (int i = 0; i < count; ++i) {
+      auto& dv = *calendars.emplace_back(std::make_unique<TDayvane>(nullptr));
+      TFont font;
+      SetFirstFrameFont(font, height);
+      dv.SetFont(&font);
+      dv.SetYear(1999);
+      dv.SetMonth(2);
+      dv.SetDay(11);
+      dv.HandleNeeded();
+      const TPoint size = TDayvaneAccess{dv}.FittingSize();
+      dv.SetBounds(0, 0, size.X, size.Y);
+      dv.Handle()->show();
+    }
+    for (const auto& dv : calendars)
+      if (!QTest::qWaitForWindowExposed(dv->Handle()))
+        std::fprintf(stderr, "the calendar's window was not exposed\n");
     QCoreApplication::processEvents();
-    if (qEnvironmentVariableIsSet("DAYVANE_BENCH_SIZES"))
-      std::fprintf(stderr, "calendar: %dx%d\n", dv.Width(), dv.Height());
   }
   return ProcessMicroseconds() - start;
 }
 
 // The same for QCalendarWidget in the same font, at the size it asks for.
-double FirstFrameQCalendarWidget(int height) {
+double FirstFrameQCalendarWidget(int height, int count) {
   const double start = ProcessMicroseconds();
   {
-    QCalendarWidget calendar;
-    TFont font;
-    SetFirstFrameFont(font, height);
-    calendar.setFont(font.ToQFont());
-    calendar.setFirstDayOfWeek(Qt::Sunday);
-    calendar.setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar.setSelectedDate(QDate(1999, 2, 11));
-    calendar.setCurrentPage(1999, 2);
-    // (Shown by itself a window is kept within two thirds of the screen, which would
-    // leave out most of the month at a large font.)
-    calendar.resize(calendar.sizeHint());
-    calendar.show();
-    if (!QTest::qWaitForWindowExposed(&calendar))
-      std::fprintf(stderr, "QCalendarWidget was not exposed\n");
+    std::vector<std::unique_ptr<QCalendarWidget>> calendars;
+    for (int i = 0; i < count; ++i) {
+      QCalendarWidget& calendar = *calendars.emplace_back(std::make_unique<QCalendarWidget>());
+      TFont font;
+      SetFirstFrameFont(font, height);
+      calendar.setFont(font.ToQFont());
+      calendar.setFirstDayOfWeek(Qt::Sunday);
+      calendar.setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+      calendar.setSelectedDate(QDate(1999, 2, 11));
+      calendar.setCurrentPage(1999, 2);
+      // (Shown by itself a window is kept within two thirds of the screen, which would
+      // leave out most of the month at a large font.)
+      calendar.resize(calendar.sizeHint());
+      calendar.show();
+    }
+    for (const auto& calendar : calendars)
+      if (!QTest::qWaitForWindowExposed(calendar.get()))
+        std::fprintf(stderr, "QCalendarWidget was not exposed\n");
     QCoreApplication::processEvents();
-    if (qEnvironmentVariableIsSet("DAYVANE_BENCH_SIZES"))
-      std::fprintf(stderr, "QCalendarWidget: %dx%d\n", calendar.width(), calendar.height());
   }
   return ProcessMicroseconds() - start;
 }
 
 // Each iteration starts this program again to measure one first frame
-// (--first-frame=KIND:HEIGHT) and takes the time it reports.
-void BM_FirstFrame(benchmark::State& state, const char* kind) {
-  const QString arg = QString("--first-frame=%1:%2").arg(kind).arg(state.range(0));
+// (--first-frame=KIND:HEIGHT:COUNT) and takes the time it reports.
+void FirstFrames(benchmark::State& state, const char* kind, int height, int count) {
+  const QString arg = QString("--first-frame=%1:%2:%3").arg(kind).arg(height).arg(count);
   for (auto _ : state) {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {arg});
@@ -457,6 +462,21 @@ void BM_FirstFrame(benchmark::State& state, const char* kind) {
     state.SetIterationTime(us / 1e6);
   }
 }
+void BM_FirstFrame(benchmark::State& state, const char* kind) {
+  FirstFrames(state, kind, int(state.range(0)), 1);
+}
+// Twelve calendars (a year planner), Times New Roman 11 px, each a window.
+void BM_TwelveCalendars(benchmark::State& state, const char* kind) {
+  FirstFrames(state, kind, 11, 12);
+}
+BENCHMARK_CAPTURE(BM_TwelveCalendars, Dayvane, "dayvane")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TwelveCalendars, QCalendarWidget, "qcalendarwidget")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FirstFrame, Dayvane, "dayvane")
     ->Arg(10)
     ->Arg(50)
@@ -526,11 +546,11 @@ BENCHMARK(BM_FullPaintAtRatio)
 // The child's side of BM_FirstFrame: prints the microseconds of one first frame.
 int RunFirstFrame(const QString& what) {
   const QStringList parts = what.split(':');
-  const int height = parts.value(1).toInt();
-  if (parts.size() != 2 || height <= 0)
+  const int height = parts.value(1).toInt(), count = parts.value(2).toInt();
+  if (parts.size() != 3 || height <= 0 || count <= 0)
     return 2;
-  const double us = parts[0] == "dayvane"           ? FirstFrameDayvane(height)
-                    : parts[0] == "qcalendarwidget" ? FirstFrameQCalendarWidget(height)
+  const double us = parts[0] == "dayvane"           ? FirstFrameDayvane(height, count)
+                    : parts[0] == "qcalendarwidget" ? FirstFrameQCalendarWidget(height, count)
                                                     : -1;
   if (us < 0)
     return 2;
@@ -553,8 +573,9 @@ public:
         name += "/" + r.run_name.args;
       const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
       // (A first frame is timed in a process of its own and reported as the real time.)
-      const bool manual =
-          name.starts_with("BM_FirstFrame") || name.starts_with("BM_FullPaintAtRatio");
+      const bool manual = name.starts_with("BM_FirstFrame") ||
+                          name.starts_with("BM_FullPaintAtRatio") ||
+                          name.starts_with("BM_TwelveCalendars");
       if (median || (r.run_type == Run::RT_Iteration && !FMedian.count(name)))
         FCpu[name] = manual ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
       if (median)
@@ -565,6 +586,8 @@ public:
   void PrintRatios() const {
     std::printf("\nRatios (CPU time):\n");
     PrintFirstFrames();
+    Ratio("twelve calendars' first frame / Qt's", "BM_TwelveCalendars/Dayvane",
+          "BM_TwelveCalendars/QCalendarWidget", "<=", 0.5);
     PrintRatioPaints();
     // Reported only: Qt's cost depends on the machine's fonts and style (see the start).
     Ratio("QCalendarWidget render / full paint", "BM_FullPaint_QCalendarWidget",
