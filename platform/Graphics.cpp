@@ -15,6 +15,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 #include <unordered_map>
 #include <utility>
 
@@ -197,6 +199,16 @@ template <class F> void ForEachRun(const QImage& picture, const QRect& area, F&&
   for (int y = area.top(), bottom = area.top() + area.height(); y < bottom; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
     for (int x = left; x < right;) {
+      // Black (most of a scratch) four pixels at a time.
+      constexpr std::uint64_t twoBlack = std::uint64_t(black) << 32 | black;
+      for (std::uint64_t a, b; x + 4 <= right; x += 4) {
+        std::memcpy(&a, row + x, sizeof a);
+        std::memcpy(&b, row + x + 2, sizeof b);
+        if (((a ^ twoBlack) | (b ^ twoBlack)) != 0)
+          break;
+      }
+      if (x == right)
+        break;
       if (row[x] == black) {
         ++x;
         continue;
@@ -521,8 +533,11 @@ struct TFont::TQtCache {
         picture = QImage(std::max(picture.width(), box.width()),
                          std::max(picture.height(), box.height()), QImage::Format_RGB32);
       picture.setDevicePixelRatio(ratio);
+      // (The C library's wide fill is vectorised; wchar_t is a 32-bit unit here.)
+      static_assert(sizeof(wchar_t) == sizeof(QRgb));
       for (int y = 0; y < box.height(); ++y)
-        std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(y)), box.width(), 0xFF000000u);
+        std::wmemset(reinterpret_cast<wchar_t*>(picture.scanLine(y)), wchar_t(0xFF000000u),
+                     std::size_t(box.width()));
       Painter.begin(&picture);
       Painter.setRenderHint(QPainter::Antialiasing, false);
       Painter.setRenderHint(QPainter::TextAntialiasing, false);
