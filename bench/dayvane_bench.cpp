@@ -18,6 +18,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QStaticText>
 #include <QTableView>
 #include <QTest>
@@ -25,6 +26,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -90,6 +93,7 @@ std::unique_ptr<QCalendarWidget> MakeQtCalendar(const TDayvane& dv) {
 // The calendar's grid geometry, through the friend the tests use.
 struct TDayvaneAccess {
   TDayvane& d;
+  TPoint FittingSize() const { return d.FittingSize(); }
   // The center of the cell showing `date` in the grid of the shown month.
   QPoint CellCenter(TDateTime date) const {
     const dayvane::TGridCell cell = d.DateToCell(date);
@@ -365,6 +369,195 @@ void BM_WeekNumbersOfAYear(benchmark::State& state) {
 }
 BENCHMARK(BM_WeekNumbersOfAYear);
 
+// ---- The first frame in a fresh process ----
+
+// The CPU time of the whole process (its threads and the kernel's work for it, such
+// as page faults), in microseconds.
+double ProcessMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// The font of the first-frame cases: Times New Roman (Liberation Serif), `height` px.
+void SetFirstFrameFont(TFont& font, int height) {
+  font.SetName("Times New Roman");
+  font.SetHeight(-height);
+}
+
+// The first frame of a calendar in a font `height` px high, sized to fit its cells:
+// made, shown, and its window painted. Runs in a process of its own (see
+// BM_FirstFrame), so that nothing is shaped or cached before; returns the process's
+// CPU time for it.
+// With `count` above 1, as many calendars, each in a window of its own.
+double FirstFrameDayvane(int height, int count) {
+  const double start = ProcessMicroseconds();
+  {
+    std::vector<std::unique_ptr<TDayvane>> calendars;
+    for (int i = 0; i < count; ++i) {
+      auto& dv = *calendars.emplace_back(std::make_unique<TDayvane>(nullptr));
+      TFont font;
+      SetFirstFrameFont(font, height);
+      dv.SetFont(&font);
+      dv.SetYear(1999);
+      dv.SetMonth(2);
+      dv.SetDay(11);
+      dv.HandleNeeded();
+      const TPoint size = TDayvaneAccess{dv}.FittingSize();
+      dv.SetBounds(0, 0, size.X, size.Y);
+      dv.Handle()->show();
+    }
+    for (const auto& dv : calendars)
+      if (!QTest::qWaitForWindowExposed(dv->Handle()))
+        std::fprintf(stderr, "the calendar's window was not exposed\n");
+    QCoreApplication::processEvents();
+  }
+  return ProcessMicroseconds() - start;
+}
+
+// The same for QCalendarWidget in the same font, at the size it asks for.
+double FirstFrameQCalendarWidget(int height, int count) {
+  const double start = ProcessMicroseconds();
+  {
+    std::vector<std::unique_ptr<QCalendarWidget>> calendars;
+    for (int i = 0; i < count; ++i) {
+      QCalendarWidget& calendar = *calendars.emplace_back(std::make_unique<QCalendarWidget>());
+      TFont font;
+      SetFirstFrameFont(font, height);
+      calendar.setFont(font.ToQFont());
+      calendar.setFirstDayOfWeek(Qt::Sunday);
+      calendar.setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+      calendar.setSelectedDate(QDate(1999, 2, 11));
+      calendar.setCurrentPage(1999, 2);
+      // (Shown by itself a window is kept within two thirds of the screen, which would
+      // leave out most of the month at a large font.)
+      calendar.resize(calendar.sizeHint());
+      calendar.show();
+    }
+    for (const auto& calendar : calendars)
+      if (!QTest::qWaitForWindowExposed(calendar.get()))
+        std::fprintf(stderr, "QCalendarWidget was not exposed\n");
+    QCoreApplication::processEvents();
+  }
+  return ProcessMicroseconds() - start;
+}
+
+// Each iteration starts this program again to measure one first frame
+// (--first-frame=KIND:HEIGHT:COUNT) and takes the time it reports.
+void FirstFrames(benchmark::State& state, const char* kind, int height, int count) {
+  const QString arg = QString("--first-frame=%1:%2:%3").arg(kind).arg(height).arg(count);
+  for (auto _ : state) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {arg});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+      state.SkipWithError("the first-frame process failed");
+      return;
+    }
+    bool ok = false;
+    const double us = child.readAllStandardOutput().trimmed().toDouble(&ok);
+    if (!ok) {
+      state.SkipWithError("the first-frame process printed no time");
+      return;
+    }
+    state.SetIterationTime(us / 1e6);
+  }
+}
+void BM_FirstFrame(benchmark::State& state, const char* kind) {
+  FirstFrames(state, kind, int(state.range(0)), 1);
+}
+// Twelve calendars (a year planner), Times New Roman 11 px, each a window.
+void BM_TwelveCalendars(benchmark::State& state, const char* kind) {
+  FirstFrames(state, kind, 11, 12);
+}
+BENCHMARK_CAPTURE(BM_TwelveCalendars, Dayvane, "dayvane")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TwelveCalendars, QCalendarWidget, "qcalendarwidget")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, Dayvane, "dayvane")
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, QCalendarWidget, "qcalendarwidget")
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// ---- A full paint at a device pixel ratio, on a screen of its own ----
+
+// The demo's calendar shown on a screen scaled by QT_SCALE_FACTOR (which Qt reads
+// once, at the start: hence a process of its own), painted in full again and again;
+// returns the CPU time of one paint in microseconds.
+double FullPaintMicroseconds() {
+  TDemo demo;
+  demo.Show();
+  for (int warm = 0; warm < 20; ++warm)
+    FullPaint(*demo.dv);
+  constexpr int paints = 2000;
+  const double start = ProcessMicroseconds();
+  for (int i = 0; i < paints; ++i)
+    FullPaint(*demo.dv);
+  return (ProcessMicroseconds() - start) / paints;
+}
+
+// Runs this program at the ratio state.range(0) / 100 (--full-paint) and takes the
+// time of one paint it reports.
+void BM_FullPaintAtRatio(benchmark::State& state) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_SCALE_FACTOR", QString::number(double(state.range(0)) / 100));
+  for (auto _ : state) {
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--full-paint"});
+    bool ok = child.waitForFinished(120000) && child.exitCode() == 0;
+    const double us = ok ? child.readAllStandardOutput().trimmed().toDouble(&ok) : 0;
+    if (!ok) {
+      state.SkipWithError("the full-paint process failed");
+      return;
+    }
+    state.SetIterationTime(us / 1e6);
+  }
+}
+BENCHMARK(BM_FullPaintAtRatio)
+    ->Arg(100)
+    ->Arg(125)
+    ->Arg(150)
+    ->Arg(175)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
+
+// The child's side of BM_FirstFrame: prints the microseconds of one first frame.
+int RunFirstFrame(const QString& what) {
+  const QStringList parts = what.split(':');
+  const int height = parts.value(1).toInt(), count = parts.value(2).toInt();
+  if (parts.size() != 3 || height <= 0 || count <= 0)
+    return 2;
+  const double us = parts[0] == "dayvane"           ? FirstFrameDayvane(height, count)
+                    : parts[0] == "qcalendarwidget" ? FirstFrameQCalendarWidget(height, count)
+                                                    : -1;
+  if (us < 0)
+    return 2;
+  std::printf("%.0f\n", us);
+  return 0;
+}
+
 // ---- Ratios against their targets ----
 
 // Keeps each case's CPU time per iteration (the median when repeated).
@@ -375,10 +568,16 @@ public:
     for (const Run& r : runs) {
       if (r.error_occurred)
         continue;
-      const std::string name = r.run_name.function_name;
+      std::string name = r.run_name.function_name;
+      if (!r.run_name.args.empty())
+        name += "/" + r.run_name.args;
       const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      // (A first frame is timed in a process of its own and reported as the real time.)
+      const bool manual = name.starts_with("BM_FirstFrame") ||
+                          name.starts_with("BM_FullPaintAtRatio") ||
+                          name.starts_with("BM_TwelveCalendars");
       if (median || (r.run_type == Run::RT_Iteration && !FMedian.count(name)))
-        FCpu[name] = r.GetAdjustedCPUTime();
+        FCpu[name] = manual ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
       if (median)
         FMedian[name] = true;
     }
@@ -386,6 +585,10 @@ public:
 
   void PrintRatios() const {
     std::printf("\nRatios (CPU time):\n");
+    PrintFirstFrames();
+    Ratio("twelve calendars' first frame / Qt's", "BM_TwelveCalendars/Dayvane",
+          "BM_TwelveCalendars/QCalendarWidget", "<=", 0.5);
+    PrintRatioPaints();
     // Reported only: Qt's cost depends on the machine's fonts and style (see the start).
     Ratio("QCalendarWidget render / full paint", "BM_FullPaint_QCalendarWidget",
           "BM_FullPaint_Dayvane", "", 0);
@@ -429,6 +632,38 @@ public:
   }
 
 private:
+  // The first frame against QCalendarWidget's at each font height, and its cost per
+  // pixel of glyph area (the height squared) at each height against that at 50 px.
+  void PrintFirstFrames() const {
+    const int heights[] = {10, 50, 100, 200, 400, 1000};
+    const std::string ours = "BM_FirstFrame/Dayvane/", qt = "BM_FirstFrame/QCalendarWidget/";
+    for (const int h : heights) {
+      const std::string n = std::to_string(h);
+      if (!Has(ours + n))
+        continue;
+      if (Has(qt + n))
+        Print(("first frame " + n + " px: QCalendarWidget / ours").c_str(),
+              Cpu(qt + n) / Cpu(ours + n), ">=", 1);
+      if (h > 50 && Has(ours + "50"))
+        Print(("  per glyph pixel, " + n + " px / 50 px").c_str(),
+              Cpu(ours + n) / (double(h) * h) / (Cpu(ours + "50") / (50.0 * 50)), "<=", 2);
+    }
+  }
+  // A full paint at each fractional ratio against the paint at ratio 1, per device pixel.
+  void PrintRatioPaints() const {
+    const std::string one = "BM_FullPaintAtRatio/100";
+    if (!Has(one))
+      return;
+    for (const int r : {125, 150, 175, 200}) {
+      const std::string n = "BM_FullPaintAtRatio/" + std::to_string(r);
+      if (!Has(n))
+        continue;
+      const double ratio = r / 100.0;
+      Print(("paint at ratio " + QString::number(ratio).toStdString() + " / ratio 1").c_str(),
+            Cpu(n) / Cpu(one), "", 0);
+      Print("  per device pixel", Cpu(n) / (ratio * ratio) / Cpu(one), "<=", 1.5);
+    }
+  }
   bool Has(const std::string& name) const { return FCpu.count(name) != 0; }
   double Cpu(const std::string& name) const { return FCpu.at(name); }
   void Ratio(const char* what, const std::string& a, const std::string& b, const char* op,
@@ -501,6 +736,13 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) // (QT_QPA_PLATFORM=xcb under Xvfb compares)
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  for (int i = 1; i < argc; ++i)
+    if (const QString arg = argv[i]; arg.startsWith("--first-frame=")) {
+      return RunFirstFrame(arg.mid(int(std::strlen("--first-frame="))));
+    } else if (arg == "--full-paint") {
+      std::printf("%.3f\n", FullPaintMicroseconds());
+      return 0;
+    }
   benchmark::Initialize(&argc, argv);
   PrintConditions();
   TRatioReporter reporter;

@@ -176,6 +176,10 @@ void TDayvane::DrawDayNames() {
   DrawSeparator(FGridLeft, DayNamesRight());
 }
 
+// From the ten digits, plain and bold, rather than from the 62 numbers: a number's
+// last digit lies where that digit alone would, its right edge at the point, and a
+// first digit lies the last one's advance further left, give or take the pair's
+// kerning and the rounding at the device's resolution, which the slack covers.
 void TDayvane::MeasureDayNumbers() {
   TCanvas& canvas = *Canvas();
   canvas.Font()->SetStyle({});
@@ -183,15 +187,21 @@ void TDayvane::MeasureDayNumbers() {
   const double ratio = canvas.PixelRatio();
   if (font == FDayNumberFont && ratio == FDayNumberRatio)
     return;
+  const char* const digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
   TRect reach = canvas.TextReach("1");
+  Integer widest = 0;
   for (const TFontStyles style : {TFontStyles{}, TFontStyles{fsBold}}) {
     canvas.Font()->SetStyle(style);
-    for (int day = 1; day <= 31; ++day) {
-      const TRect r = canvas.TextReach(IntToStr(day));
+    for (const char* digit : digits) {
+      const TRect r = canvas.TextReach(digit);
       reach = {std::min(reach.Left, r.Left), std::min(reach.Top, r.Top),
                std::max(reach.Right, r.Right), std::max(reach.Bottom, r.Bottom)};
+      widest = std::max(widest, canvas.TextWidth(digit));
     }
   }
+  canvas.Font()->SetStyle({});
+  const Integer slack = 2 + canvas.TextHeight("0") / 8;
+  reach.Left -= widest + slack; // a first digit
   FDayNumberReach = reach;
   FDayNumberFont = font;
   FDayNumberRatio = ratio;

@@ -4,6 +4,10 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace vcl {
 
@@ -400,6 +404,27 @@ qreal ScreenRatio(const QWidget& widget) {
   return widget.devicePixelRatioF();
 }
 
+// A picture of `size` device pixels. A large one (a calendar in a large font is tens
+// of megabytes) lies in huge pages where the system gives them on request: the first
+// write to each 4 kB page otherwise costs a fault, which in a virtual machine is more
+// than the writing itself.
+QImage NewPicture(QSize size) {
+#ifdef __linux__
+  constexpr std::size_t huge = std::size_t(2) << 20;
+  const qsizetype stride = qsizetype(size.width()) * qsizetype(sizeof(QRgb));
+  const std::size_t bytes = std::size_t(stride) * std::size_t(size.height());
+  if (bytes >= 4 * huge) {
+    const std::size_t rounded = (bytes + huge - 1) / huge * huge;
+    if (void* bits = std::aligned_alloc(huge, rounded)) {
+      madvise(bits, rounded, MADV_HUGEPAGE); // (a hint: without it, small pages)
+      return QImage(static_cast<uchar*>(bits), size.width(), size.height(), stride,
+                    QImage::Format_RGB32, std::free, bits);
+    }
+  }
+#endif
+  return QImage(size, QImage::Format_RGB32);
+}
+
 } // namespace
 
 bool TCustomControl::SyncImage() {
@@ -412,7 +437,7 @@ bool TCustomControl::SyncImage(qreal ratio) {
   const QSize size(std::max(1, Width()), std::max(1, Height()));
   if (FPainting || (size == FImageSize && ratio == FImage.devicePixelRatio()))
     return false;
-  QImage image(ratio == 1 ? size : (QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+  QImage image = NewPicture(ratio == 1 ? size : (QSizeF(size) * ratio).toSize());
   image.setDevicePixelRatio(ratio);
   image.fill(ColorToQRgb(Color()));
   FImage = image;

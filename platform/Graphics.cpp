@@ -15,6 +15,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 #include <unordered_map>
 #include <utility>
 
@@ -189,21 +191,37 @@ void PlotLine(TDeviceContext& dc, TPoint from, TPoint to, QRgb rgb) {
 }
 
 // Calls run(x, y, length, pixels) for each run of pixels along a row of a scratch
-// picture drawn on black that are not black, from left to right and top to bottom.
-template <class F> void ForEachRun(const QImage& picture, F&& run) {
-  for (int y = 0; y < picture.height(); ++y) {
+// picture drawn on black that are not black, from left to right and top to bottom,
+// within `area` of the picture (all of it by default).
+template <class F> void ForEachRun(const QImage& picture, const QRect& area, F&& run) {
+  constexpr QRgb black = 0xFF000000u;
+  const int left = area.left(), right = area.left() + area.width(); // (read once)
+  for (int y = area.top(), bottom = area.top() + area.height(); y < bottom; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-    for (int x = 0; x < picture.width();) {
-      if (row[x] == 0xFF000000u) {
+    for (int x = left; x < right;) {
+      // Black (most of a scratch) four pixels at a time.
+      constexpr std::uint64_t twoBlack = std::uint64_t(black) << 32 | black;
+      for (std::uint64_t a, b; x + 4 <= right; x += 4) {
+        std::memcpy(&a, row + x, sizeof a);
+        std::memcpy(&b, row + x + 2, sizeof b);
+        if (((a ^ twoBlack) | (b ^ twoBlack)) != 0)
+          break;
+      }
+      if (x == right)
+        break;
+      if (row[x] == black) {
         ++x;
         continue;
       }
       const int start = x;
-      while (x < picture.width() && row[x] != 0xFF000000u)
+      while (x < right && row[x] != black)
         ++x;
       run(start, y, x - start, row + start);
     }
   }
+}
+template <class F> void ForEachRun(const QImage& picture, F&& run) {
+  ForEachRun(picture, picture.rect(), std::forward<F>(run));
 }
 
 // The device pixels Qt's aliased fill of a polygon covers at the image's ratio, as
@@ -375,6 +393,17 @@ struct TFont::TQtCache {
     QRect Ink;
     std::vector<TDeviceContext::TRun> Runs;
     bool Binary = false;
+    // At a fractional ratio the glyphs' device pixels depend on where the text's
+    // origin falls between them, which repeats every `Period(ratio)` logical pixels:
+    // rows of ink are kept for each remainder of the position met (X and Y), with
+    // their bounds (device pixels from the text's device origin). Without Runs: the
+    // painter draws the text at that remainder.
+    struct TPhase {
+      int X, Y;
+      QRect Ink;
+      std::vector<TDeviceContext::TRun> Runs;
+    };
+    std::vector<TPhase> Phases;
   };
   struct TStringHash {
     using is_transparent = void;
@@ -495,30 +524,67 @@ struct TFont::TQtCache {
     return texts.emplace(std::string(text), std::move(shaped)).first->second;
   }
 
-  // A black scratch picture with room on every side of the text for overhangs, its
-  // corner at (pad, pad) logical pixels, and a painter on it as TextOut's (no
-  // anti-aliasing).
+  // A black scratch picture for drawing a text once, and a painter on it as TextOut's
+  // (no anti-aliasing). Its area covers `box` (device pixels from the text's corner);
+  // its pixels are one buffer kept for every text (a calendar's first paint draws
+  // dozens, and at a large font each is a sizeable picture).
   struct TScratch {
-    QImage Picture;
-    int Pad; // device pixels
+    QRect Box;  // device pixels from the text's corner
+    QRect Area; // Box in the picture: from (0, 0)
     QPainter Painter;
-    TScratch(const TQtCache& font, const TShapedText& shaped, qreal ratio)
-        : Picture(int(std::ceil((shaped.Width + 2 * font.LineHeight) * ratio)),
-                  int(std::ceil(3 * font.LineHeight * ratio)), QImage::Format_RGB32),
-          Pad(int(std::ceil(font.LineHeight * ratio))) {
-      Picture.setDevicePixelRatio(ratio);
-      Picture.fill(Qt::black);
-      Painter.begin(&Picture);
+    static QImage& Picture() {
+      static QImage picture;
+      return picture;
+    }
+    QPointF At; // the text's corner in the picture, in logical pixels
+    TScratch(const QRect& box, qreal ratio)
+        : TScratch(box, ratio, QPointF(-box.topLeft()) / ratio) {}
+    TScratch(const QRect& box, qreal ratio, QPointF at)
+        : Box(box), Area(QPoint(0, 0), box.size()), At(at) {
+      QImage& picture = Picture();
+      if (picture.width() < box.width() || picture.height() < box.height())
+        picture = QImage(std::max(picture.width(), box.width()),
+                         std::max(picture.height(), box.height()), QImage::Format_RGB32);
+      picture.setDevicePixelRatio(ratio);
+      // (The C library's wide fill is vectorised; wchar_t is a 32-bit unit here.)
+      static_assert(sizeof(wchar_t) == sizeof(QRgb));
+      for (int y = 0; y < box.height(); ++y)
+        std::wmemset(reinterpret_cast<wchar_t*>(picture.scanLine(y)), wchar_t(0xFF000000u),
+                     std::size_t(box.width()));
+      Painter.begin(&picture);
       Painter.setRenderHint(QPainter::Antialiasing, false);
       Painter.setRenderHint(QPainter::TextAntialiasing, false);
     }
-    QPointF Corner() const { return QPointF(Pad, Pad) / Picture.devicePixelRatio(); }
+    // Room on every side of the text for any overhang: a line's height around it.
+    static QRect Roomy(const TQtCache& font, int width, qreal ratio) {
+      const int pad = int(std::ceil(font.LineHeight * ratio));
+      return {-pad, -pad, int(std::ceil((width + 2 * font.LineHeight) * ratio)),
+              int(std::ceil(3 * font.LineHeight * ratio))};
+    }
     void Draw(const QFont& font, QColor colour, const QStaticText& glyphs) {
       Painter.setFont(font);
       Painter.setPen(colour);
-      Painter.drawStaticText(Corner(), glyphs);
+      Painter.drawStaticText(At, glyphs);
+    }
+    // Whether a run from picture pixel (x, y) touches the area's edge: ink may go on
+    // beyond it.
+    bool AtEdge(int x, int y, int length) const {
+      return x == 0 || y == 0 || x + length == Area.width() || y == Area.bottom();
     }
   };
+
+  // Where the glyphs of `text` can put ink, in device pixels from its corner: their
+  // bounds as the font tells them, with a margin for the hinting at the device's size
+  // and the rounding of the baseline.
+  QRect GlyphBounds(const QString& text, qreal ratio) const {
+    const QFontMetricsF metrics(GlyphFont);
+    const QRectF bounds = metrics.boundingRect(text).translated(0, metrics.ascent());
+    const int margin = 2 + int(std::ceil(ratio)) + int(LineHeight * ratio / 16);
+    return QRect(QPoint(int(std::floor(bounds.left() * ratio)) - margin,
+                        int(std::floor(bounds.top() * ratio)) - margin),
+                 QPoint(int(std::ceil(bounds.right() * ratio)) + margin,
+                        int(std::ceil(bounds.bottom() * ratio)) + margin));
+  }
 
   // Draws the text's glyphs once and keeps where their ink went, with the lines.
   void InkOf(TShapedText& shaped, qreal ratio) const {
@@ -526,31 +592,96 @@ struct TFont::TQtCache {
       return;
     if (HasLines())
       LinesOf(shaped);
-    TScratch scratch(*this, shaped, ratio);
-    scratch.Draw(GlyphFont, Qt::white, shaped.Glyphs);
-    scratch.Painter.end();
-    // At a fractional ratio a text's device origin falls between pixels, and its
-    // glyphs may land a pixel away from where they did here: no runs then.
-    bool binary = ratio == std::floor(ratio);
+    // On a picture just around the glyphs' bounds; should ink reach its edge (a
+    // font whose bounds say less than it draws), once more with a line's room.
+    if (!GlyphRuns(shaped, GlyphBounds(shaped.Glyphs.text(), ratio), ratio))
+      GlyphRuns(shaped, TScratch::Roomy(*this, shaped.Width, ratio), ratio);
     QRect ink;
-    ForEachRun(scratch.Picture, [&](int x, int y, int length, const QRgb* pixels) {
-      binary =
-          binary && std::all_of(pixels, pixels + length, [](QRgb p) { return p == 0xFFFFFFFFu; });
-      ink |= QRect(x - scratch.Pad, y - scratch.Pad, length, 1);
-      shaped.Runs.push_back({x - scratch.Pad, y - scratch.Pad, length});
-    });
+    for (const TDeviceContext::TRun& run : shaped.Runs)
+      ink |= QRect(run.X, run.Y, run.Length, 1);
     for (const QRect& line : shaped.Lines)
       ink |=
           QRect(QPoint(int(std::floor(line.left() * ratio)), int(std::floor(line.top() * ratio))),
                 QPoint(int(std::ceil((line.right() + 1) * ratio)) - 1,
                        int(std::ceil((line.bottom() + 1) * ratio)) - 1));
-    shaped.Binary = binary;
-    if (!binary)
+    if (!shaped.Binary)
       shaped.Runs = {};
     shaped.Runs.shrink_to_fit();
     if (ratio != std::floor(ratio) && !ink.isEmpty())
       ink.adjust(-1, -1, 1, 1);
     shaped.Ink = ink;
+  }
+
+  // The glyphs' rows of ink drawn within `box` (device pixels from the text's corner)
+  // into shaped.Runs, and whether each pixel is the pen's (shaped.Binary); false when
+  // ink reached the box's edge.
+  bool GlyphRuns(TShapedText& shaped, const QRect& box, qreal ratio) const {
+    TScratch scratch(box, ratio);
+    scratch.Draw(GlyphFont, Qt::white, shaped.Glyphs);
+    scratch.Painter.end();
+    // At a fractional ratio a text's device origin falls between pixels, and its
+    // glyphs may land a pixel away from where they did here: no runs then.
+    bool binary = ratio == std::floor(ratio), inside = true;
+    shaped.Runs.clear();
+    ForEachRun(TScratch::Picture(), scratch.Area,
+               [&](int x, int y, int length, const QRgb* pixels) {
+                 binary = binary && std::all_of(pixels, pixels + length,
+                                                [](QRgb p) { return p == 0xFFFFFFFFu; });
+                 inside = inside && !scratch.AtEdge(x, y, length);
+                 shaped.Runs.push_back({x + box.left(), y + box.top(), length});
+               });
+    shaped.Binary = binary;
+    return inside;
+  }
+
+  // The logical pixels after which a fractional ratio's device grid repeats (a
+  // quarter's within 4); 0 for a ratio whose grid repeats later than that.
+  static int Period(qreal ratio) {
+    for (const int period : {1, 2, 4})
+      if (period * ratio == std::floor(period * ratio))
+        return period;
+    return 0;
+  }
+
+  // The text's rows of ink for a device origin at logical (x, y), at a fractional
+  // ratio; nullptr when they cannot be kept (the painter draws it then).
+  const TShapedText::TPhase* PhaseOf(TShapedText& shaped, int x, int y, qreal ratio) const {
+    const int period = Period(ratio);
+    if (period == 0 || shaped.Ink.isEmpty())
+      return nullptr;
+    const int px = ((x % period) + period) % period, py = ((y % period) + period) % period;
+    for (const TShapedText::TPhase& phase : shaped.Phases)
+      if (phase.X == px && phase.Y == py)
+        return phase.Runs.empty() ? nullptr : &phase;
+    TShapedText::TPhase& phase = shaped.Phases.emplace_back(TShapedText::TPhase{px, py, {}, {}});
+    // Drawn at a logical corner of the same remainder, far enough in for every overhang.
+    const QRect bounds = GlyphBounds(shaped.Glyphs.text(), ratio);
+    auto corner = [&](int from, int remainder) {
+      const int room = int(std::ceil(std::max(0, -from) / ratio)) + 1;
+      return (room + period - 1) / period * period + remainder;
+    };
+    const QPoint at(corner(bounds.left(), px), corner(bounds.top(), py));
+    auto device = [&](int v) { return int(std::floor(v * ratio + 0.5)); }; // as ToDevice
+    const QPoint origin(device(at.x()), device(at.y()));
+    const QRect box(-origin, QPoint(bounds.right(), bounds.bottom()));
+    TScratch scratch(box, ratio, at);
+    scratch.Draw(GlyphFont, Qt::white, shaped.Glyphs);
+    scratch.Painter.end();
+    bool keep = true;
+    QRect ink;
+    ForEachRun(
+        TScratch::Picture(), scratch.Area, [&](int rx, int ry, int length, const QRgb* pixels) {
+          keep = keep && !scratch.AtEdge(rx, ry, length) &&
+                 std::all_of(pixels, pixels + length, [](QRgb p) { return p == 0xFFFFFFFFu; });
+          phase.Runs.push_back({rx - origin.x(), ry - origin.y(), length});
+          ink |= QRect(rx - origin.x(), ry - origin.y(), length, 1);
+        });
+    // (Kept only within the text's ink, which decides whether it is drawn at all.)
+    if (!keep || !shaped.Ink.contains(ink))
+      phase.Runs = {};
+    phase.Runs.shrink_to_fit();
+    phase.Ink = ink;
+    return phase.Runs.empty() ? nullptr : &phase;
   }
 
   // The lines as Qt draws them at ratio 1: the rows where the text with its lines
@@ -559,18 +690,19 @@ struct TFont::TQtCache {
   void LinesOf(TShapedText& shaped) const {
     QStaticText glyphs(shaped.Glyphs.text());
     glyphs.setTextFormat(Qt::PlainText);
-    TScratch scratch(*this, shaped, 1);
+    TScratch scratch(TScratch::Roomy(*this, shaped.Width, 1), 1);
     glyphs.prepare(QTransform(), Font);
     scratch.Draw(Font, Qt::white, glyphs);
     glyphs.prepare(QTransform(), GlyphFont);
     scratch.Draw(GlyphFont, Qt::black, glyphs);
     scratch.Painter.end();
+    const QPoint corner = -scratch.Box.topLeft();
     QRect across(0, 0, shaped.Width, 1);
     std::vector<int> rows;
-    ForEachRun(scratch.Picture, [&](int x, int y, int length, const QRgb*) {
-      across |= QRect(x - scratch.Pad, 0, length, 1);
-      if (rows.empty() || rows.back() != y - scratch.Pad)
-        rows.push_back(y - scratch.Pad);
+    ForEachRun(TScratch::Picture(), scratch.Area, [&](int x, int y, int length, const QRgb*) {
+      across |= QRect(x - corner.x(), 0, length, 1);
+      if (rows.empty() || rows.back() != y - corner.y())
+        rows.push_back(y - corner.y());
     });
     for (const int y : rows)
       if (!shaped.Lines.empty() && shaped.Lines.back().bottom() + 1 == y)
@@ -581,13 +713,29 @@ struct TFont::TQtCache {
   }
 };
 
+// The Qt cache of a font description, shared by every TFont of that description (and
+// of the same font database's state): many calendars in one font shape each text once.
+std::shared_ptr<TFont::TQtCache> TFont::SharedCache(const QFont& font) {
+  static std::unordered_map<QString, std::weak_ptr<TQtCache>> caches;
+  // (The key holds every attribute that ToQFont sets but the hinting.)
+  const QString key = font.key() + ',' + QString::number(int(font.hintingPreference()));
+  std::weak_ptr<TFont::TQtCache>& slot = caches[key];
+  if (auto kept = slot.lock(); kept && kept->Generation == TFontWatch::Generation())
+    return kept;
+  auto made = std::make_shared<TQtCache>(font);
+  slot = made;
+  if (caches.size() > 64) // descriptions no font has any more
+    std::erase_if(caches, [](const auto& entry) { return entry.second.expired(); });
+  return made;
+}
+
 TFont::TQtCache& TFont::Qt() const {
   auto& cache = FCache[std::size_t(std::uint64_t(FStyle))];
   if (cache && cache->Generation != TFontWatch::Generation()) [[unlikely]]
     FCache = {}; // the name may stand for another face now: every style is measured again
   if (!cache) {
     TFontWatch::Ensure();
-    cache = std::make_shared<TQtCache>(ToQFont());
+    cache = SharedCache(ToQFont());
   }
   return *cache;
 }
@@ -827,6 +975,8 @@ void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
     const QRgb pen = ColorToQRgb(FFont->Color());
     if (shaped->Binary) {
       dc.FillRuns(ink, origin, shaped->Runs, pen);
+    } else if (const auto* phase = font.PhaseOf(*shaped, left, y, dc.Ratio())) {
+      dc.FillRuns(phase->Ink.translated(origin), origin, phase->Runs, pen);
     } else {
       QPainter& p = dc.Painter(ink);
       dc.UseFont(font.Serial, font.GlyphFont);

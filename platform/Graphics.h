@@ -93,9 +93,11 @@ private:
   friend class TCanvas;
   // Notifies; `shape` says whether the Qt font changes too (colour does not).
   void Changed(bool shape = true);
-  // The Qt font of the current style with its metrics and the texts shaped in it.
+  // The Qt font of the current style with its metrics and the texts shaped in it,
+  // shared by the fonts of one description.
   struct TQtCache;
   TQtCache& Qt() const;
+  static std::shared_ptr<TQtCache> SharedCache(const QFont& font);
   // One per style, since texts switch between plain and bold all the time.
   mutable std::array<std::shared_ptr<TQtCache>, 16> FCache;
 

@@ -237,7 +237,8 @@ std::vector<QRect> LinesAtRatio1(const QFont& font, QPoint at, const QString& te
 }
 
 // Texts are drawn from their kept rows of ink, cut by the clip; Qt's painter, given the
-// same font, position and clip, is the reference, pixel for pixel, at ratios 1 and 2.
+// same font, position and clip, is the reference, pixel for pixel, at ratios 1 and 2
+// and at the fractional ones of laptop screens.
 TEST(CanvasText, DrawsWhatQtsPainterDrawsWhateverTheClip) {
   struct Font {
     const char* name;
@@ -254,7 +255,7 @@ TEST(CanvasText, DrawsWhatQtsPainterDrawsWhateverTheClip) {
       QRegion(10, 8, 6, 30).united(QRegion(40, 12, 30, 4)), // two pieces
       QRegion(0, 50, 100, 10),                              // below everything
   };
-  for (const qreal ratio : {1.0, 2.0})
+  for (const qreal ratio : {1.0, 2.0, 1.25, 1.5, 1.75})
     for (const Font& f : fonts)
       for (const QRegion& clip : clips) {
         SCOPED_TRACE(testing::Message() << ratio << " " << f.name << " " << clip.boundingRect().x()
@@ -350,6 +351,43 @@ TEST(CanvasText, LinesShowWhereverTheClipLetsThemThrough) {
                     reach.Top <= line.top() && line.bottom() < reach.Bottom);
       }
     }
+}
+
+// Fonts of one description share the texts shaped in them (many calendars in one font
+// shape each text once): they have one handle, which another description does not
+// share, and either font draws on, the same, once the other is gone.
+TEST(Fonts, FontsOfOneDescriptionShareTheirShapedTexts) {
+  for (const bool firstGoes : {true, false}) {
+    SCOPED_TRACE(firstGoes ? "the first font goes first" : "the second font goes first");
+    QImage images[2];
+    std::unique_ptr<TCanvas> canvases[2];
+    for (int i = 0; i < 2; ++i) {
+      images[i] = QImage(60, 30, QImage::Format_RGB32);
+      images[i].fill(ColorToQRgb(clSilver));
+      canvases[i] = std::make_unique<TCanvas>();
+      canvases[i]->SetTarget(&images[i]);
+      canvases[i]->Font()->SetName("Arial");
+      canvases[i]->Font()->SetHeight(-11);
+      canvases[i]->TextOut(4, 4, "28 feb");
+    }
+    EXPECT_EQ(images[0], images[1]);
+    TFont& other = *canvases[1]->Font();
+    EXPECT_EQ(other.Handle(), canvases[0]->Font()->Handle());
+    other.SetHeight(-12);
+    EXPECT_NE(other.Handle(), canvases[0]->Font()->Handle());
+    other.SetHeight(-11);
+    other.SetStyle({fsBold});
+    EXPECT_NE(other.Handle(), canvases[0]->Font()->Handle());
+    other.SetStyle({});
+    EXPECT_EQ(other.Handle(), canvases[0]->Font()->Handle());
+
+    const QImage drawn = images[0].copy();
+    const int stays = firstGoes ? 1 : 0;
+    canvases[1 - stays].reset();
+    images[stays].fill(ColorToQRgb(clSilver));
+    canvases[stays]->TextOut(4, 4, "28 feb");
+    EXPECT_EQ(images[stays], drawn);
+  }
 }
 
 // A face added to the font database after a font was first drawn: a description
