@@ -185,6 +185,13 @@ void TDayvane::SetWeekendColor(TColor value) {
   Repaint();
 }
 
+void TDayvane::SetShades(const TShades& value) {
+  if (value == FShades)
+    return;
+  FShades = value;
+  Invalidate();
+}
+
 void TDayvane::SetDisabledColor(TColor value) {
   FDisabledColor = value;
   Repaint();

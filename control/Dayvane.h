@@ -47,6 +47,17 @@ public:
   void SetInversColor(vcl::TColor value);
   vcl::TColor WeekendColor() const { return FWeekendColor; }
   void SetWeekendColor(vcl::TColor value);
+  // Colours that no stored property names, for a host that draws in a palette of its
+  // own: the light and the shadow of the etched line and of today's frame, and the
+  // neighbouring months' days (unset: in InversColor, as stored forms show them).
+  struct TShades {
+    vcl::TColor Light = vcl::clWhite;
+    vcl::TColor Shadow = vcl::clGray;
+    std::optional<vcl::TColor> OtherMonth;
+    bool operator==(const TShades&) const = default;
+  };
+  const TShades& Shades() const { return FShades; }
+  void SetShades(const TShades& value);
 
   // ---- Names and year start: the control keeps its own objects; writes copy ----
   TNameofDays* NameofDays() const { return FNameofDays.get(); }
@@ -368,6 +379,7 @@ private:
   vcl::TColor FSelectColor = vcl::clTeal;
   vcl::TColor FInversColor = vcl::clWhite;
   vcl::TColor FWeekendColor = vcl::clRed;
+  TShades FShades;
   vcl::TColor FDisabledColor = vcl::clGrayText;
   vcl::TDateTime FMinDate = vcl::FirstDate;
   vcl::TDateTime FMaxDate = vcl::LastDate;

@@ -147,6 +147,7 @@ TEST_F(WidgetTest, TheLayoutGivesItTheSizeTheControlGivesItselfFromItsFont) {
 
 TEST_F(WidgetTest, GivenRoomWithAPolicyThatLetsItGrowTheCalendarGrowsInTheMiddle) {
   const QSize own = calendar->sizeHint();
+  calendar->setSelectionColor(QColor(0, 0x80, 0x80));
   const int teal = CountColour(Picture(), qRgb(0, 0x80, 0x80));
   calendar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   window->resize(own.width() * 2, own.height() * 2 + 60);
@@ -178,6 +179,16 @@ TEST_F(WidgetTest, ItsPictureIsTheControlsPixelForPixel) {
   font.SetName("Arial");
   font.SetHeight(-11);
   reference->SetFont(&font);
+  // In the colours the widget took from its palette (the selection teal).
+  calendar->setSelectionColor(QColor(0, 0x80, 0x80));
+  const TDayvane& hosted = Control();
+  reference->SetColor(hosted.Color());
+  reference->SetTextColor(hosted.TextColor());
+  reference->SetSelectColor(hosted.SelectColor());
+  reference->SetInversColor(hosted.InversColor());
+  reference->SetWeekendColor(hosted.WeekendColor());
+  reference->SetDisabledColor(hosted.DisabledColor());
+  reference->SetShades(hosted.Shades());
   form.Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Handle()));
   reference->Repaint();
@@ -250,6 +261,7 @@ TEST_F(WidgetTest, PropertyWritesRepaintAndBadValuesAreIgnoredQuietly) {
   EXPECT_EQ(log.lines, (Lines{"currentPageChanged 2000 2", "selectionChanged 2000-02-29"}));
   log.lines.clear();
   EXPECT_EQ(TDayvaneAccess{Control()}.Caption(), "Feb 2000");
+  calendar->setSelectionColor(QColor(0, 0x80, 0x80));
   const QImage before = Picture();
   calendar->setSelectionColor(QColor(0, 0, 255));
   const QImage blue = Picture();
