@@ -206,6 +206,10 @@ void TDayvane::SetMaxDate(TDateTime value) {
 }
 
 // An empty reference is ignored: the control keeps its own objects either way.
+std::string TDayvane::DayColumnName(int day) const {
+  return FNameofDays->DayName(day);
+}
+
 void TDayvane::SetNameofDays(const TNameofDays* value) {
   if (!value)
     return;

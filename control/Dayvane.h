@@ -167,6 +167,14 @@ protected:
   void DoEnter() override;
   void DoExit() override;
 
+  // ---- The names over the day columns, for a host that names them itself ----
+  // The name over the column of `day` (1 = Monday .. 7 = Sunday): the name table's.
+  virtual std::string DayColumnName(int day) const;
+  // The width the names need, their leading space included; 0: no more than a number.
+  virtual vcl::Integer DayNamesWidth() const { return 0; }
+  // The host's names or their width changed: sized again and repainted.
+  void DayNamesChanged() { FontChanged(this); }
+
 private:
   friend struct TDayvaneAccess; // tests look at the fields through it
 

@@ -170,7 +170,7 @@ void TDayvane::DrawDayNames() {
       const TPoint p = CellPoint(col, 0);
       // (Built by appending: GCC 12 at -O3 warns falsely about " " + name.)
       std::string name = " ";
-      name += FNameofDays->DayName(col + FStartDay - 1);
+      name += DayColumnName((col + FStartDay - 2) % 7 + 1);
       canvas.TextOut(p.X, p.Y, name);
     }
   DrawSeparator(FGridLeft, DayNamesRight());

@@ -45,6 +45,7 @@ struct TDayvaneAccess {
   vcl::Integer DownX() const { return d.FDownX; }
   vcl::Integer DownY() const { return d.FDownY; }
   vcl::TColor& TextColorField() { return d.FTextColor; }
+  std::string DayColumnName(int day) const { return d.DayColumnName(day); }
 
   vcl::Word DaysInMonth(vcl::Word m, vcl::Word y) const { return d.DaysInMonth(m, y); }
   int WeekOfYear(vcl::Word day, vcl::Word m, vcl::Word y) const { return d.WeekOfYear(day, m, y); }

@@ -8,12 +8,15 @@
 #include "DayvaneWidget.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLocale>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -141,7 +144,7 @@ public:
 
 TEST_F(LookTest, EveryPaletteSwitchedLiveRepaintsItLegibly) {
   struct Row {
-    const char* look;
+    const char* look; // (a picture's name, when the test writes them)
     std::function<void(LookTest&)> apply;
     QRgb panel; // the background the look gives
   };
@@ -173,6 +176,8 @@ TEST_F(LookTest, EveryPaletteSwitchedLiveRepaintsItLegibly) {
     const QImage picture = Shown();
     EXPECT_EQ(calendar->backgroundColor().rgb() & 0xFFFFFF, row.panel & 0xFFFFFF);
     ExpectLegible(picture);
+    if (const char* folder = std::getenv("DAYVANE_PICTURE_DIR"))
+      picture.save(QString("%1/look-%2.png").arg(folder, QString(row.look).replace(' ', '-')));
   }
 }
 
@@ -214,6 +219,41 @@ TEST_F(LookTest, DisabledItTakesThePalettesDisabledGroupAndStaysLegible) {
   EXPECT_GT(Count(disabled, calendar->textColor().rgb()), 20);
   window->setEnabled(true);
   EXPECT_EQ(Shown(), enabled);
+}
+
+} // namespace dayvane_widget_look_test
+
+namespace dayvane_widget_look_test {
+
+// Every locale's names over the columns in full (the table's two characters would
+// make seven "ال" of Arabic), distinct, and each fitting its cell.
+TEST_F(LookTest, EveryLocaleNamesItsColumnsInFullAndTheCellsFitThem) {
+  const QLocale locales[] = {
+      QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France),
+      QLocale(QLocale::Russian, QLocale::Russia), QLocale(QLocale::Arabic, QLocale::SaudiArabia),
+      QLocale(QLocale::Hebrew, QLocale::Israel),  QLocale(QLocale::Japanese, QLocale::Japan),
+      QLocale(QLocale::Chinese, QLocale::China),
+  };
+  for (const QLocale& locale : locales) {
+    SCOPED_TRACE(locale.name().toStdString());
+    window->setLocale(locale);
+    QApplication::processEvents();
+    TDayvaneAccess access{Control()};
+    QStringList shown;
+    for (int day = 1; day <= 7; ++day) {
+      const QString name = QString::fromStdString(access.DayColumnName(day));
+      EXPECT_EQ(name, locale.standaloneDayName(day, QLocale::ShortFormat)); // not cut
+      EXPECT_FALSE(name.contains(QChar::ReplacementCharacter));
+      EXPECT_FALSE(shown.contains(name));
+      shown << name;
+      EXPECT_GE(access.CellWidth(),
+                QFontMetrics(calendar->font()).horizontalAdvance(" " + name) - 1);
+    }
+    // The calendar grew with its cells.
+    EXPECT_EQ(calendar->sizeHint().width(), Control().Width());
+    if (const char* folder = std::getenv("DAYVANE_PICTURE_DIR"))
+      Shown().save(QString("%1/locale-%2.png").arg(folder, locale.name()));
+  }
 }
 
 } // namespace dayvane_widget_look_test

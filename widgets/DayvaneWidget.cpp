@@ -122,8 +122,12 @@ public:
   template <class Step> void Run(Step&& step);
 
   void Repaint() override;
+  // The widget's column names changed.
+  void ColumnNamesChanged() { DayNamesChanged(); }
 
 protected:
+  std::string DayColumnName(int day) const override;
+  Integer DayNamesWidth() const override;
   void BoundsChanged() override;
   void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
   void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
@@ -159,6 +163,9 @@ struct DayvaneWidget::Private {
   bool ownFirstDay = false; // set by the program: the locale's no longer counts
   bool ownDayNames = false; // the same for the names
   bool ownMonthNames = false;
+  // The names over the columns, Monday first, in full: the locale's short names or
+  // the program's (the control's table keeps 2 characters of each).
+  QStringList columnNames;
   std::optional<QColor> ownColors[ocCount]; // the program's; unset: the palette's
   bool restyling = false;   // the colours are being written: one paint follows them all
   TShown shown;             // as the signals last told it
@@ -378,6 +385,11 @@ struct DayvaneWidget::Private {
   void ApplyLocale() {
     const QLocale locale = q->locale();
     const bool firstDay = !ownFirstDay, days = !ownDayNames, months = !ownMonthNames;
+    if (days) {
+      columnNames.clear();
+      for (int day = 1; day <= 7; ++day)
+        columnNames << locale.standaloneDayName(day, QLocale::ShortFormat);
+    }
     Change(
         [&](TDayvane& c) {
           if (firstDay)
@@ -388,6 +400,10 @@ struct DayvaneWidget::Private {
             SetDayNames(c, [&locale](int day) {
               return locale.standaloneDayName(day, QLocale::ShortFormat);
             });
+        },
+        [&](TDayvane& c) { // (the table's repaint may have freed the widget: c tells)
+          if (days)
+            static_cast<THostedDayvane&>(c).ColumnNamesChanged();
         },
         [&](TDayvane& c) {
           if (months) // (the caption follows)
@@ -507,6 +523,22 @@ void THostedDayvane::KeyPress(char& key) {
 void THostedDayvane::SetFocus() {
   if ((FHost.q->focusPolicy() & Qt::ClickFocus) && HandleAllocated())
     Handle()->setFocus(Qt::MouseFocusReason);
+}
+
+// The columns show the widget's names in full, each cell as wide as the widest.
+std::string THostedDayvane::DayColumnName(int day) const {
+  const QStringList& names = FHost.columnNames;
+  return names.size() == 7 ? names[day - 1].toStdString() : TDayvane::DayColumnName(day);
+}
+
+Integer THostedDayvane::DayNamesWidth() const {
+  Integer widest = 0;
+  for (const QString& name : FHost.columnNames) {
+    std::string text = " "; // (appended: GCC 12 at -O3 warns falsely about " " + name)
+    text += name.toStdString();
+    widest = std::max(widest, Canvas()->TextWidth(text));
+  }
+  return widest;
 }
 
 // The widget's accessible name, when the program gave one, names the table.
@@ -940,9 +972,12 @@ void DayvaneWidget::setDayNames(const QStringList& names) {
   if (names.size() != 7)
     return;
   d->ownDayNames = true;
-  d->Change([&names](TDayvane& c) {
-    Private::SetDayNames(c, [&names](int day) { return names[day - 1]; });
-  });
+  d->columnNames = names;
+  d->Change(
+      [&names](TDayvane& c) {
+        Private::SetDayNames(c, [&names](int day) { return names[day - 1]; });
+      },
+      [](TDayvane& c) { static_cast<THostedDayvane&>(c).ColumnNamesChanged(); });
 }
 
 QStringList DayvaneWidget::monthNames() const {

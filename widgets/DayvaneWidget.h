@@ -152,8 +152,11 @@ public:
   void setDisabledColor(const QColor& color);
   void resetDisabledColor();
 
-  // ---- Names: 7 days from Monday (2 characters kept of each), 12 months (3 kept) ----
+  // ---- Names: 7 days from Monday, 12 months ----
   // The locale's short names until a list is set. A list of another length is ignored.
+  // The columns show the day names in full, each as wide as the widest name; the
+  // lists read back are the control's, which keeps 2 characters of a day's name and
+  // 3 of a month's.
   QStringList dayNames() const;
   void setDayNames(const QStringList& names);
   QStringList monthNames() const;
