@@ -6,6 +6,7 @@
 #include "dayvane_support.h"
 
 #include "DayvaneWidget.h"
+#include "Forms.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -254,6 +255,33 @@ TEST_F(LookTest, EveryLocaleNamesItsColumnsInFullAndTheCellsFitThem) {
     if (const char* folder = std::getenv("DAYVANE_PICTURE_DIR"))
       Shown().save(QString("%1/locale-%2.png").arg(folder, locale.name()));
   }
+}
+
+} // namespace dayvane_widget_look_test
+
+namespace dayvane_widget_look_test {
+
+// In the layer's own forms, the system colours a calendar names (its panel in
+// clBtnFace, its disabled days in clGrayText) follow the palette of the window it
+// is in, not only the application's.
+TEST_F(DayvaneTest, SystemColoursFollowTheWindowsPalette) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 320, 260);
+  auto* calendar = new TDayvane(&form);
+  calendar->SetParent(&form);
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Handle()));
+  calendar->Repaint();
+  const QImage& picture = calendar->Image();
+  const QPoint panel(picture.width() / 2, picture.height() - 4);
+  EXPECT_EQ(picture.pixel(panel) & 0xFFFFFF,
+            QApplication::palette().color(QPalette::Button).rgb() & 0xFFFFFF);
+
+  QPalette palette = form.Handle()->palette();
+  palette.setColor(QPalette::Button, QColor(200, 230, 200));
+  form.Handle()->setPalette(palette);
+  calendar->Repaint();
+  EXPECT_EQ(calendar->Image().pixel(panel) & 0xFFFFFF, qRgb(200, 230, 200) & 0xFFFFFF);
 }
 
 } // namespace dayvane_widget_look_test
