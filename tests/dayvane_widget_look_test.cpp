@@ -14,6 +14,7 @@
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -282,6 +283,40 @@ TEST_F(DayvaneTest, SystemColoursFollowTheWindowsPalette) {
   form.Handle()->setPalette(palette);
   calendar->Repaint();
   EXPECT_EQ(calendar->Image().pixel(panel) & 0xFFFFFF, qRgb(200, 230, 200) & 0xFFFFFF);
+}
+
+} // namespace dayvane_widget_look_test
+
+namespace dayvane_widget_look_test {
+
+// The widget's own tooltip shows where no date hint does; a date hint that shows
+// takes its place.
+TEST_F(LookTest, OneTooltipAtATime) {
+  calendar->setToolTip("The calendar");
+  calendar->setDateHintsEnabled(true);
+  Application()->SetHintPause(10);
+  struct Row {
+    const char* where;
+    QString hint;        // the date's
+    bool widgetsTooltip; // shows
+  };
+  const Row rows[] = {{"a day without a hint", "", true}, {"a day with a hint", "Pay date", false}};
+  QPoint at = calendar->mapTo(window.get(), calendar->rect().center());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    Application()->CancelHint(); // (the widget's tooltip from the row before stays)
+    calendar->setDateToolTipFunction([&row](QDate) { return row.hint; });
+    at += QPoint(0, 1); // (a move: the pause starts again)
+    QTest::mouseMove(window->windowHandle(), at);
+    if (!row.hint.isEmpty()) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Application()->ShownHint() == "Pay date"; }, 2000));
+    }
+    // Qt's tooltip comes after the pointer rests (700 ms).
+    QTest::qWait(1200);
+    EXPECT_EQ(QToolTip::isVisible() && QToolTip::text() == "The calendar", row.widgetsTooltip);
+  }
+  Application()->CancelHint();
+  Application()->SetHintPause(500);
 }
 
 } // namespace dayvane_widget_look_test
