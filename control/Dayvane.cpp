@@ -194,6 +194,13 @@ void TDayvane::SetWeekendColor(TColor value) {
   Repaint();
 }
 
+void TDayvane::SetShades(const TShades& value) {
+  if (value == FShades)
+    return;
+  FShades = value;
+  Invalidate();
+}
+
 void TDayvane::SetDisabledColor(TColor value) {
   FDisabledColor = value;
   Repaint();
@@ -208,6 +215,10 @@ void TDayvane::SetMaxDate(TDateTime value) {
 }
 
 // An empty reference is ignored: the control keeps its own objects either way.
+std::string TDayvane::DayColumnName(int day) const {
+  return FNameofDays->DayName(day);
+}
+
 void TDayvane::SetNameofDays(const TNameofDays* value) {
   if (!value)
     return;

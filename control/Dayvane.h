@@ -56,6 +56,17 @@ public:
   void SetInversColor(vcl::TColor value);
   vcl::TColor WeekendColor() const { return FWeekendColor; }
   void SetWeekendColor(vcl::TColor value);
+  // Colours that no stored property names, for a host that draws in a palette of its
+  // own: the light and the shadow of the etched line and of today's frame, and the
+  // neighbouring months' days (unset: in InversColor, as stored forms show them).
+  struct TShades {
+    vcl::TColor Light = vcl::clWhite;
+    vcl::TColor Shadow = vcl::clGray;
+    std::optional<vcl::TColor> OtherMonth;
+    bool operator==(const TShades&) const = default;
+  };
+  const TShades& Shades() const { return FShades; }
+  void SetShades(const TShades& value);
 
   // ---- Names and year start: the control keeps its own objects; writes copy ----
   TNameofDays* NameofDays() const { return FNameofDays.get(); }
@@ -202,6 +213,14 @@ protected:
   void KeyPress(char& key) override;
   void DoEnter() override;
   void DoExit() override;
+
+  // ---- The names over the day columns, for a host that names them itself ----
+  // The name over the column of `day` (1 = Monday .. 7 = Sunday): the name table's.
+  virtual std::string DayColumnName(int day) const;
+  // The width the names need, their leading space included; 0: no more than a number.
+  virtual vcl::Integer DayNamesWidth() const { return 0; }
+  // The host's names or their width changed: sized again and repainted.
+  void DayNamesChanged() { FontChanged(this); }
 
 private:
   friend struct TDayvaneAccess; // tests look at the fields through it
@@ -489,6 +508,7 @@ private:
   vcl::TColor FSelectColor = vcl::clTeal;
   vcl::TColor FInversColor = vcl::clWhite;
   vcl::TColor FWeekendColor = vcl::clRed;
+  TShades FShades;
   vcl::TColor FDisabledColor = vcl::clGrayText;
   vcl::TDateTime FMinDate = vcl::FirstDate;
   vcl::TDateTime FMaxDate = vcl::LastDate;

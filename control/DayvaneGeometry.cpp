@@ -21,7 +21,7 @@ bool Contains(const TRect& r, Integer x, Integer y) {
 // "99" with 3 pixels either side; the font's line height with 2 above and below.
 TPoint TDayvane::DayCellSize() const {
   const TCanvas& canvas = *Canvas();
-  return {canvas.TextWidth("99") + 6, canvas.TextHeight("99") + 4};
+  return {std::max(canvas.TextWidth("99"), DayNamesWidth()) + 6, canvas.TextHeight("99") + 4};
 }
 
 Integer TDayvane::GridWidth() const {

@@ -108,14 +108,14 @@ void TDayvane::DrawCaption() {
   FCaptionRight = ClampWord(left + w);
 }
 
-// The etched line under the day names or the title: dark, then white one pixel lower.
+// The etched line under the day names or the title: dark, then light one pixel lower.
 void TDayvane::DrawSeparator(Integer left, Integer right) {
   TCanvas& canvas = *Canvas();
   const Integer y = SeparatorY();
   canvas.Pen()->SetColor(FTextColor);
   canvas.MoveTo(left, y);
   canvas.LineTo(right, y);
-  canvas.Pen()->SetColor(clWhite);
+  canvas.Pen()->SetColor(FShades.Light);
   canvas.MoveTo(left, y + 1);
   canvas.LineTo(right, y + 1);
   canvas.Pen()->SetColor(clBlack);
@@ -170,7 +170,7 @@ void TDayvane::DrawDayNames() {
       const TPoint p = CellPoint(col, 0);
       // (Built by appending: GCC 12 at -O3 warns falsely about " " + name.)
       std::string name = " ";
-      name += FNameofDays->DayName(col + FStartDay - 1);
+      name += DayColumnName((col + FStartDay - 2) % 7 + 1);
       canvas.TextOut(p.X, p.Y, name);
     }
   DrawSeparator(FGridLeft, DayNamesRight());
@@ -243,7 +243,7 @@ bool TDayvane::DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row,
     return true;
   }
   if (cell.Kind != dayvane::TCellKind::ShownMonth) {
-    canvas.Font()->SetColor(disabled ? FDisabledColor : FInversColor);
+    canvas.Font()->SetColor(disabled ? FDisabledColor : FShades.OtherMonth.value_or(FInversColor));
     SetBkMode(canvas.Handle(), TRANSPARENT);
     canvas.TextOut(p.X, p.Y, text);
     return true;
@@ -306,8 +306,8 @@ void TDayvane::DrawSelectingCell(const dayvane::TCellDay& cell, std::optional<TD
     canvas.Brush()->SetColor(Color());
   } else {
     const int weekday = date ? DayOfWeek(*date) : 0;
-    canvas.Font()->SetColor(disabled                       ? FDisabledColor
-                            : !shownMonth                  ? FInversColor
+    canvas.Font()->SetColor(disabled      ? FDisabledColor
+                            : !shownMonth ? FShades.OtherMonth.value_or(FInversColor)
                             : weekday == 1 || weekday == 7 ? FWeekendColor
                                                            : FTextColor);
     SetBkMode(canvas.Handle(), TRANSPARENT);
@@ -320,16 +320,16 @@ void TDayvane::DrawSelectingCell(const dayvane::TCellDay& cell, std::optional<TD
     DrawToday(frame);
 }
 
-// A sunken frame around today: grey top and left, white bottom and right.
+// A sunken frame around today: shadow top and left, light bottom and right.
 void TDayvane::DrawToday(const TRect& frame) {
   TCanvas& canvas = *Canvas();
   const Integer xL = frame.Left + 4, xR = frame.Right, yT = frame.Top;
   const Integer yB = frame.Bottom - 2;
-  canvas.Pen()->SetColor(clGray);
+  canvas.Pen()->SetColor(FShades.Shadow);
   canvas.MoveTo(xL, yB);
   canvas.LineTo(xL, yT);
   canvas.LineTo(xR, yT);
-  canvas.Pen()->SetColor(clWhite);
+  canvas.Pen()->SetColor(FShades.Light);
   canvas.LineTo(xR, yB);
   canvas.LineTo(xL, yB);
   canvas.Pen()->SetColor(clBlack);

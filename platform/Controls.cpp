@@ -8,6 +8,7 @@
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
+#include <optional>
 
 namespace vcl {
 
@@ -473,6 +474,10 @@ void TCustomControl::Update() {
   if (FPainting)
     return; // what the paint invalidates is painted after it: Qt has been asked
   const TComponentTracker alive(this);
+  // System colours follow the palette of the window painted in.
+  std::optional<TSystemColors> colours;
+  if (HandleAllocated())
+    colours.emplace(Handle()->palette());
   SyncImage(); // (the window may have moved to a screen of another resolution)
   // A handler that Paint calls may resize the control: the picture it began on is
   // then out of date, and the paint runs again on a new one (twice at most, so a

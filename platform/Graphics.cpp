@@ -19,14 +19,21 @@
 #include <cwchar>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace vcl {
 
 namespace {
 
-// Plain RGB of a system colour, from the application's palette (the desktop theme).
+// The palettes of the TSystemColors scopes alive, the innermost last.
+thread_local std::vector<QPalette> gSystemPalettes;
+
+// Plain RGB of a system colour, from the palette in use: the innermost scope's, else
+// the application's (the desktop theme).
 TColor PaletteColor(int index) {
-  const QPalette pal = QGuiApplication::instance() ? QGuiApplication::palette() : QPalette();
+  const QPalette pal = !gSystemPalettes.empty()      ? gSystemPalettes.back()
+                       : QGuiApplication::instance() ? QGuiApplication::palette()
+                                                     : QPalette();
   QColor c;
   switch (index) {
   case 5:
@@ -263,6 +270,14 @@ const std::vector<QRect>& PolygonSpans(TDeviceContext& dc, const QVarLengthArray
 }
 
 } // namespace
+
+TSystemColors::TSystemColors(const QPalette& palette) {
+  gSystemPalettes.push_back(palette);
+}
+
+TSystemColors::~TSystemColors() {
+  gSystemPalettes.pop_back();
+}
 
 TColor ColorToRGB(TColor color) {
   return color < 0 ? PaletteColor(color & 0xFF) : TColor(color & 0xFFFFFF);

@@ -15,16 +15,27 @@
 class QFont;
 class QFontMetrics;
 class QImage;
+class QPalette;
 class QRegion;
 
 namespace vcl {
 
 // ---- Colours -------------------------------------------------------------
 
-// A plain RGB colour (red in the low byte); system colours through the application's palette.
+// A plain RGB colour (red in the low byte); system colours through the palette in use.
 TColor ColorToRGB(TColor color);
 // 0xAARRGGBB as Qt's images hold it, opaque.
 std::uint32_t ColorToQRgb(TColor color);
+// While one lives, system colours resolve through `palette` (the palette of the window
+// a control draws in, which a window's palette or a style sheet reaches) instead of
+// the application's. Scopes nest; each keeps its own copy of the palette.
+class TSystemColors {
+public:
+  explicit TSystemColors(const QPalette& palette);
+  ~TSystemColors();
+  TSystemColors(const TSystemColors&) = delete;
+  TSystemColors& operator=(const TSystemColors&) = delete;
+};
 // The colour named by its identifier (clTeal) and the other way round.
 const TTypeInfo& ColorTypeInfo();
 

@@ -242,6 +242,7 @@ public:
     if (IsInput(event.type()) && !FWidget.isEnabled())
       return Disabled(event);
     const TObservedDispatch observed(FControl, event); // (a screen reader is told what changed)
+    const TSystemColors colours(FWidget.palette());    // (what the control draws meanwhile)
     const TWindowBridge::TDispatchScope scope;
     const auto* input = event.isInputEvent() ? static_cast<const QInputEvent*>(&event) : nullptr;
     const auto outerModifiers =

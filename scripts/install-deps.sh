@@ -17,6 +17,8 @@ packages=(
   libgtest-dev libgmock-dev   # GoogleTest / GoogleMock
   libbenchmark-dev            # Google Benchmark
   fonts-liberation2           # metric-compatible fonts the tests and the demo render with
+  fonts-dejavu-core           # Arabic, Hebrew and Cyrillic glyphs for the locales the widget is tried in
+  fonts-noto-cjk              # Japanese and Chinese glyphs for the same
   xvfb xauth                  # Xvfb and xvfb-run, for tests and the demo without a display
   xdotool x11-utils           # finding, driving and inspecting the demo's window
   xclip                       # reading the demo's edit box through the clipboard

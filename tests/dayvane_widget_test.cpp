@@ -124,9 +124,38 @@ int CountColour(const QImage& image, QRgb colour) {
   return n;
 }
 
+// The layer's calendar with a host's names over its columns, as the widget has them.
+class TNamedColumns final : public TDayvane {
+public:
+  TNamedColumns(TComponent* owner, QStringList names) : TDayvane(owner), FNames(names) {}
+
+protected:
+  std::string DayColumnName(int day) const override { return FNames[day - 1].toStdString(); }
+  Integer DayNamesWidth() const override {
+    Integer widest = 0;
+    for (const QString& name : FNames) {
+      std::string text = " "; // (appended: GCC 12 at -O3 warns falsely about " " + name)
+      text += name.toStdString();
+      widest = std::max(widest, Canvas()->TextWidth(text));
+    }
+    return widest;
+  }
+
+private:
+  QStringList FNames;
+};
+
+// The locale's short day names, Monday first, as the widget shows them.
+QStringList ColumnNames(const QLocale& locale) {
+  QStringList names;
+  for (int day = 1; day <= 7; ++day)
+    names << locale.standaloneDayName(day, QLocale::ShortFormat);
+  return names;
+}
+
 TEST_F(WidgetTest, TheLayoutGivesItTheSizeTheControlGivesItselfFromItsFont) {
-  // The same calendar as a control of the layer, in the same font.
-  TDayvane reference(nullptr);
+  // The same calendar as a control of the layer, in the same font, with the same names.
+  TNamedColumns reference(nullptr, ColumnNames(window->locale()));
   TFont font;
   font.SetName("Arial");
   font.SetHeight(-11);
@@ -147,6 +176,7 @@ TEST_F(WidgetTest, TheLayoutGivesItTheSizeTheControlGivesItselfFromItsFont) {
 
 TEST_F(WidgetTest, GivenRoomWithAPolicyThatLetsItGrowTheCalendarGrowsInTheMiddle) {
   const QSize own = calendar->sizeHint();
+  calendar->setSelectionColor(QColor(0, 0x80, 0x80));
   const int teal = CountColour(Picture(), qRgb(0, 0x80, 0x80));
   calendar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   window->resize(own.width() * 2, own.height() * 2 + 60);
@@ -169,15 +199,26 @@ TEST_F(WidgetTest, GivenRoomWithAPolicyThatLetsItGrowTheCalendarGrowsInTheMiddle
 }
 
 TEST_F(WidgetTest, ItsPictureIsTheControlsPixelForPixel) {
-  // The layer's own calendar on a form, Arial 11 px, 11 February 1999 selected.
+  // The layer's own calendar on a form, Arial 11 px, 11 February 1999 selected, with
+  // the locale's names over its columns.
   TForm form(nullptr);
   form.SetBounds(0, 0, 320, 260);
-  auto* reference = new TDayvane(&form);
+  auto* reference = new TNamedColumns(&form, ColumnNames(window->locale()));
   reference->SetParent(&form);
   TFont font;
   font.SetName("Arial");
   font.SetHeight(-11);
   reference->SetFont(&font);
+  // In the colours the widget took from its palette (the selection teal).
+  calendar->setSelectionColor(QColor(0, 0x80, 0x80));
+  const TDayvane& hosted = Control();
+  reference->SetColor(hosted.Color());
+  reference->SetTextColor(hosted.TextColor());
+  reference->SetSelectColor(hosted.SelectColor());
+  reference->SetInversColor(hosted.InversColor());
+  reference->SetWeekendColor(hosted.WeekendColor());
+  reference->SetDisabledColor(hosted.DisabledColor());
+  reference->SetShades(hosted.Shades());
   form.Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Handle()));
   reference->Repaint();
@@ -250,6 +291,7 @@ TEST_F(WidgetTest, PropertyWritesRepaintAndBadValuesAreIgnoredQuietly) {
   EXPECT_EQ(log.lines, (Lines{"currentPageChanged 2000 2", "selectionChanged 2000-02-29"}));
   log.lines.clear();
   EXPECT_EQ(TDayvaneAccess{Control()}.Caption(), "Feb 2000");
+  calendar->setSelectionColor(QColor(0, 0x80, 0x80));
   const QImage before = Picture();
   calendar->setSelectionColor(QColor(0, 0, 255));
   const QImage blue = Picture();

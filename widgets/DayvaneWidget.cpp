@@ -8,10 +8,14 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QLocale>
+#include <QPalette>
 #include <QPointer>
+#include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -62,8 +66,44 @@ TDateTime ToTDateTime(QDate date) {
   return EncodeDate(Word(date.year()), Word(date.month()), Word(date.day()));
 }
 
-// The colours a reset brings back, in Private::firstColors.
-enum TFirstColor { fcText, fcSelection, fcSelectedText, fcWeekend, fcBackground, fcDisabled };
+// The colours a program may set; unset, each is its palette role's.
+enum TOwnColor {
+  ocText,
+  ocSelection,
+  ocSelectedText,
+  ocWeekend,
+  ocBackground,
+  ocDisabled,
+  ocCount
+};
+
+// WCAG's relative luminance and contrast ratio.
+double Luminance(const QColor& color) {
+  auto channel = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+         0.0722 * channel(color.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `ink`, moved towards `text` only as far as it takes to stand out from `back` by
+// `ratio`: a palette's grey or red stays as near to itself as legibility allows.
+QColor Legible(const QColor& ink, const QColor& back, const QColor& text, double ratio) {
+  for (int step = 0; step <= 20; ++step) {
+    const double t = step / 20.0;
+    const QColor mixed = QColor::fromRgbF(float(ink.redF() + (text.redF() - ink.redF()) * t),
+                                          float(ink.greenF() + (text.greenF() - ink.greenF()) * t),
+                                          float(ink.blueF() + (text.blueF() - ink.blueF()) * t));
+    if (Contrast(mixed, back) >= ratio)
+      return mixed;
+  }
+  return text;
+}
 
 QDate SelectedDate(const TDayvane& calendar) {
   return QDate(calendar.Year(), calendar.Month(), calendar.Day());
@@ -81,7 +121,13 @@ public:
   // The control's own steps for the widget's slots, reported like the user's.
   template <class Step> void Run(Step&& step);
 
+  void Repaint() override;
+  // The widget's column names changed.
+  void ColumnNamesChanged() { DayNamesChanged(); }
+
 protected:
+  std::string DayColumnName(int day) const override;
+  Integer DayNamesWidth() const override;
   void BoundsChanged() override;
   void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
   void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
@@ -117,9 +163,13 @@ struct DayvaneWidget::Private {
   bool ownFirstDay = false; // set by the program: the locale's no longer counts
   bool ownDayNames = false; // the same for the names
   bool ownMonthNames = false;
-  TColor firstColors[6] = {}; // what resets bring back, as the control began
-  TShown shown;               // as the signals last told it
-  TPick pick = TPick::None;   // from the control's step under way
+  // The names over the columns, Monday first, in full: the locale's short names or
+  // the program's (the control's table keeps 2 characters of each).
+  QStringList columnNames;
+  std::optional<QColor> ownColors[ocCount]; // the program's; unset: the palette's
+  bool restyling = false;   // the colours are being written: one paint follows them all
+  TShown shown;             // as the signals last told it
+  TPick pick = TPick::None; // from the control's step under way
   TMouseButton releaseButton = mbLeft;
   bool doublePress = false; // the last press was a double-click's second
 
@@ -173,8 +223,71 @@ struct DayvaneWidget::Private {
   }
 
   QColor ReadColor(TColor (TDayvane::*read)() const) const;
-  void WriteColor(void (TDayvane::*write)(TColor), const QColor& color);
-  void WriteColor(void (TDayvane::*write)(TColor), TColor color);
+  void SetOwnColor(TOwnColor which, std::optional<QColor> color);
+
+  // Every colour from the widget's palette, as QCalendarWidget takes them (the
+  // Disabled group while the widget is disabled), except those the program set; the
+  // calendar is painted once if any changed. Derived inks (weekends, neighbouring and
+  // disabled days, today's frame) are kept legible on the background.
+  void Restyle() {
+    if (!calendar)
+      return;
+    const QPalette pal = q->palette();
+    const QPalette::ColorGroup group = q->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    auto own = [this](TOwnColor which, const QColor& role) {
+      return ownColors[which].value_or(role);
+    };
+    const QColor back = own(ocBackground, pal.color(group, q->backgroundRole()));
+    const QColor activeText = pal.color(QPalette::Active, q->foregroundRole());
+    QColor text = pal.color(group, q->foregroundRole());
+    if (group == QPalette::Disabled)
+      text = Legible(text, back, activeText, 3.0);
+    text = own(ocText, text);
+    const QColor faint = pal.color(QPalette::Disabled, QPalette::Text);
+    const QColor selection = own(ocSelection, pal.color(group, QPalette::Highlight));
+    const QColor inks[] = {
+        text,
+        selection,
+        own(ocSelectedText, Legible(pal.color(group, QPalette::HighlightedText), selection,
+                                    Contrast(Qt::black, selection) > Contrast(Qt::white, selection)
+                                        ? QColor(Qt::black)
+                                        : QColor(Qt::white),
+                                    4.5)),
+        own(ocWeekend, Legible(group == QPalette::Disabled ? text : QColor(Qt::red), back, text,
+                               group == QPalette::Disabled ? 3.0 : 4.5)),
+        back,
+        own(ocDisabled, Legible(faint, back, text, 3.0)),
+    };
+    TDayvane::TShades shades;
+    shades.Light = ToTColor(pal.color(group, QPalette::Light));
+    shades.Shadow = ToTColor(Legible(pal.color(group, QPalette::Dark), back, text, 3.0));
+    shades.OtherMonth = ToTColor(Legible(faint, back, text, 3.0));
+    using TWriter = void (TDayvane::*)(TColor);
+    using TReader = TColor (TDayvane::*)() const;
+    static const std::pair<TReader, TWriter> colors[] = {
+        {&TDayvane::TextColor, &TDayvane::SetTextColor},
+        {&TDayvane::SelectColor, &TDayvane::SetSelectColor},
+        {&TDayvane::InversColor, &TDayvane::SetInversColor},
+        {&TDayvane::WeekendColor, &TDayvane::SetWeekendColor},
+        {&TDayvane::Color, &TDayvane::SetColor},
+        {&TDayvane::DisabledColor, &TDayvane::SetDisabledColor},
+    };
+    const bool was = std::exchange(restyling, true);
+    Change([&](TDayvane& c) {
+      bool changed = c.Shades() != shades;
+      c.SetShades(shades);
+      for (std::size_t k = 0; k < std::size(colors); ++k) {
+        const TColor color = ToTColor(inks[k]);
+        if ((c.*colors[k].first)() != color) {
+          (c.*colors[k].second)(color);
+          changed = true;
+        }
+      }
+      if (changed)
+        c.Invalidate(); // (the panel's colour alone would wait for the next paint)
+    });
+    restyling = was;
+  }
 
   bool TakesInput() const { return selectionMode == SingleSelection; }
   // CustomContextMenu and ActionsContextMenu give the right button to the menu.
@@ -204,6 +317,8 @@ struct DayvaneWidget::Private {
       hint = format->toolTip().toStdString();
     else if (dateToolTip)
       hint = DateToolTipFunction(dateToolTip)(day).toStdString(); // (a copy, as above)
+    if (!hint.empty())
+      QToolTip::hideText(); // the date's hint replaces the widget's tooltip
   }
 
   // The calendar in the widget's font: its size is the size hint. Given more room, with
@@ -270,6 +385,11 @@ struct DayvaneWidget::Private {
   void ApplyLocale() {
     const QLocale locale = q->locale();
     const bool firstDay = !ownFirstDay, days = !ownDayNames, months = !ownMonthNames;
+    if (days) {
+      columnNames.clear();
+      for (int day = 1; day <= 7; ++day)
+        columnNames << locale.standaloneDayName(day, QLocale::ShortFormat);
+    }
     Change(
         [&](TDayvane& c) {
           if (firstDay)
@@ -280,6 +400,10 @@ struct DayvaneWidget::Private {
             SetDayNames(c, [&locale](int day) {
               return locale.standaloneDayName(day, QLocale::ShortFormat);
             });
+        },
+        [&](TDayvane& c) { // (the table's repaint may have freed the widget: c tells)
+          if (days)
+            static_cast<THostedDayvane&>(c).ColumnNamesChanged();
         },
         [&](TDayvane& c) {
           if (months) // (the caption follows)
@@ -327,6 +451,15 @@ struct DayvaneWidget::Private {
 };
 
 // ---- The hosted calendar ----
+
+// While the widget writes its colours, each write only invalidates: the paint that
+// follows them draws them all at once.
+void THostedDayvane::Repaint() {
+  if (FHost.restyling)
+    Invalidate();
+  else
+    TDayvane::Repaint();
+}
 
 template <class Step> void THostedDayvane::Run(Step&& step) {
   const TComponentTracker alive(this); // dies with the widget
@@ -392,6 +525,22 @@ void THostedDayvane::SetFocus() {
     Handle()->setFocus(Qt::MouseFocusReason);
 }
 
+// The columns show the widget's names in full, each cell as wide as the widest.
+std::string THostedDayvane::DayColumnName(int day) const {
+  const QStringList& names = FHost.columnNames;
+  return names.size() == 7 ? names[day - 1].toStdString() : TDayvane::DayColumnName(day);
+}
+
+Integer THostedDayvane::DayNamesWidth() const {
+  Integer widest = 0;
+  for (const QString& name : FHost.columnNames) {
+    std::string text = " "; // (appended: GCC 12 at -O3 warns falsely about " " + name)
+    text += name.toStdString();
+    widest = std::max(widest, Canvas()->TextWidth(text));
+  }
+  return widest;
+}
+
 // The widget's accessible name, when the program gave one, names the table.
 std::string THostedDayvane::AccessibleName() const {
   const QString name = FHost.q->accessibleName();
@@ -406,17 +555,16 @@ DayvaneWidget::DayvaneWidget(QWidget* parent)
   d->calendar = std::make_unique<THostedDayvane>(*d);
   d->WatchApplication();
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  // A view's roles, as QCalendarWidget's table has them (a style sheet's `background`
+  // and `color` set them).
+  setBackgroundRole(QPalette::Base);
+  setForegroundRole(QPalette::Text);
   TDayvane& c = *d->calendar;
   c.SetOnDaySelect({d.get(), &Private::DaySelect});
   c.SetOnGetDateHint({d.get(), &Private::GetDateHint});
   c.SetOnGetDateHintString({d.get(), &Private::GetDateHintString});
   c.SetOptions({dvoHomeEnd, dvoYearKeys, dvoWheel});
-  d->firstColors[fcText] = c.TextColor();
-  d->firstColors[fcSelection] = c.SelectColor();
-  d->firstColors[fcSelectedText] = c.InversColor();
-  d->firstColors[fcWeekend] = c.WeekendColor();
-  d->firstColors[fcBackground] = c.Color();
-  d->firstColors[fcDisabled] = c.DisabledColor();
+  d->Restyle();
   d->Fit();
   d->ApplyLocale();
   d->shown = d->Look();
@@ -464,6 +612,12 @@ void DayvaneWidget::changeEvent(QEvent* event) {
       break;
     case QEvent::EnabledChange:
       d->calendar->SetEnabled(isEnabled());
+      d->Restyle();
+      break;
+    case QEvent::PaletteChange:
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::StyleChange:
+      d->Restyle(); // (a style sheet's font comes as a FontChange of its own)
       break;
     case QEvent::LocaleChange:
       d->ApplyLocale();
@@ -475,6 +629,15 @@ void DayvaneWidget::changeEvent(QEvent* event) {
       return;
   }
   QWidget::changeEvent(event);
+}
+
+// The widget's own tooltip does not show over a date hint.
+bool DayvaneWidget::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && vcl::Application()->HintWindow()) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void DayvaneWidget::resizeEvent(QResizeEvent* event) {
@@ -721,17 +884,11 @@ QColor DayvaneWidget::Private::ReadColor(TColorReader read) const {
   return calendar ? ToQColor(((*calendar).*read)()) : QColor();
 }
 
-void DayvaneWidget::Private::WriteColor(TColorWriter write, const QColor& color) {
-  if (color.isValid())
-    WriteColor(write, ToTColor(color));
-}
-
-void DayvaneWidget::Private::WriteColor(TColorWriter write, TColor color) {
-  Change([write, color](TDayvane& c) { (c.*write)(color); },
-         [write](TDayvane& c) {
-           if (write == TColorWriter(&TDayvane::SetColor))
-             c.Repaint(); // the panel's colour alone waits for the next paint
-         });
+void DayvaneWidget::Private::SetOwnColor(TOwnColor which, std::optional<QColor> color) {
+  if (color && !color->isValid())
+    return;
+  ownColors[which] = color;
+  Restyle();
 }
 
 QColor DayvaneWidget::textColor() const {
@@ -739,11 +896,11 @@ QColor DayvaneWidget::textColor() const {
 }
 
 void DayvaneWidget::setTextColor(const QColor& color) {
-  d->WriteColor(&TDayvane::SetTextColor, color);
+  d->SetOwnColor(ocText, color);
 }
 
 void DayvaneWidget::resetTextColor() {
-  d->WriteColor(&TDayvane::SetTextColor, d->firstColors[fcText]);
+  d->SetOwnColor(ocText, std::nullopt);
 }
 
 QColor DayvaneWidget::selectionColor() const {
@@ -751,11 +908,11 @@ QColor DayvaneWidget::selectionColor() const {
 }
 
 void DayvaneWidget::setSelectionColor(const QColor& color) {
-  d->WriteColor(&TDayvane::SetSelectColor, color);
+  d->SetOwnColor(ocSelection, color);
 }
 
 void DayvaneWidget::resetSelectionColor() {
-  d->WriteColor(&TDayvane::SetSelectColor, d->firstColors[fcSelection]);
+  d->SetOwnColor(ocSelection, std::nullopt);
 }
 
 QColor DayvaneWidget::selectedTextColor() const {
@@ -763,11 +920,11 @@ QColor DayvaneWidget::selectedTextColor() const {
 }
 
 void DayvaneWidget::setSelectedTextColor(const QColor& color) {
-  d->WriteColor(&TDayvane::SetInversColor, color);
+  d->SetOwnColor(ocSelectedText, color);
 }
 
 void DayvaneWidget::resetSelectedTextColor() {
-  d->WriteColor(&TDayvane::SetInversColor, d->firstColors[fcSelectedText]);
+  d->SetOwnColor(ocSelectedText, std::nullopt);
 }
 
 QColor DayvaneWidget::weekendColor() const {
@@ -775,11 +932,11 @@ QColor DayvaneWidget::weekendColor() const {
 }
 
 void DayvaneWidget::setWeekendColor(const QColor& color) {
-  d->WriteColor(&TDayvane::SetWeekendColor, color);
+  d->SetOwnColor(ocWeekend, color);
 }
 
 void DayvaneWidget::resetWeekendColor() {
-  d->WriteColor(&TDayvane::SetWeekendColor, d->firstColors[fcWeekend]);
+  d->SetOwnColor(ocWeekend, std::nullopt);
 }
 
 QColor DayvaneWidget::backgroundColor() const {
@@ -787,11 +944,11 @@ QColor DayvaneWidget::backgroundColor() const {
 }
 
 void DayvaneWidget::setBackgroundColor(const QColor& color) {
-  d->WriteColor(&TDayvane::SetColor, color);
+  d->SetOwnColor(ocBackground, color);
 }
 
 void DayvaneWidget::resetBackgroundColor() {
-  d->WriteColor(&TDayvane::SetColor, d->firstColors[fcBackground]);
+  d->SetOwnColor(ocBackground, std::nullopt);
 }
 
 QColor DayvaneWidget::disabledColor() const {
@@ -799,11 +956,11 @@ QColor DayvaneWidget::disabledColor() const {
 }
 
 void DayvaneWidget::setDisabledColor(const QColor& color) {
-  d->WriteColor(&TDayvane::SetDisabledColor, color);
+  d->SetOwnColor(ocDisabled, color);
 }
 
 void DayvaneWidget::resetDisabledColor() {
-  d->WriteColor(&TDayvane::SetDisabledColor, d->firstColors[fcDisabled]);
+  d->SetOwnColor(ocDisabled, std::nullopt);
 }
 
 // ---- Names ----
@@ -819,9 +976,12 @@ void DayvaneWidget::setDayNames(const QStringList& names) {
   if (names.size() != 7)
     return;
   d->ownDayNames = true;
-  d->Change([&names](TDayvane& c) {
-    Private::SetDayNames(c, [&names](int day) { return names[day - 1]; });
-  });
+  d->columnNames = names;
+  d->Change(
+      [&names](TDayvane& c) {
+        Private::SetDayNames(c, [&names](int day) { return names[day - 1]; });
+      },
+      [](TDayvane& c) { static_cast<THostedDayvane&>(c).ColumnNamesChanged(); });
 }
 
 QStringList DayvaneWidget::monthNames() const {

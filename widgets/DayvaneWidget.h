@@ -127,7 +127,12 @@ public:
   bool isDateHintsEnabled() const;
   void setDateHintsEnabled(bool enabled);
 
-  // ---- Colours; an invalid colour is ignored, alpha is not used; reset: the first ----
+  // ---- Colours: each is a role of the widget's palette (its Disabled group while
+  // the widget is disabled) until the program sets it; reset gives it back to the
+  // palette. An invalid colour is ignored, alpha is not used. By default the text is
+  // the foreground role (Text), the panel the background role (Base), the selection
+  // Highlight and HighlightedText, weekends red and disabled days the Disabled
+  // group's Text, each made legible on the panel. ----
   QColor textColor() const;
   void setTextColor(const QColor& color);
   void resetTextColor();
@@ -140,15 +145,18 @@ public:
   QColor weekendColor() const;
   void setWeekendColor(const QColor& color);
   void resetWeekendColor();
-  QColor backgroundColor() const; // the panel; by default the palette's button colour
+  QColor backgroundColor() const; // the panel
   void setBackgroundColor(const QColor& color);
   void resetBackgroundColor();
-  QColor disabledColor() const; // days outside the date range; by default the palette's
+  QColor disabledColor() const; // days outside the date range
   void setDisabledColor(const QColor& color);
   void resetDisabledColor();
 
-  // ---- Names: 7 days from Monday (2 characters kept of each), 12 months (3 kept) ----
+  // ---- Names: 7 days from Monday, 12 months ----
   // The locale's short names until a list is set. A list of another length is ignored.
+  // The columns show the day names in full, each as wide as the widest name; the
+  // lists read back are the control's, which keeps 2 characters of a day's name and
+  // 3 of a month's.
   QStringList dayNames() const;
   void setDayNames(const QStringList& names);
   QStringList monthNames() const;
@@ -200,6 +208,7 @@ signals:
   void monthViewToggled(bool monthView);
 
 protected:
+  bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPalette>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -48,10 +49,11 @@ void Check(QMainWindow* window, DayvaneWidget* calendar) {
   Expect(calendar->focusProxy()->geometry() == QRect(QPoint(0, 0), own),
          "the control's window does not fill the widget");
 
-  const QRgb teal = qRgb(0, 0x80, 0x80);
+  // The selection box is in the palette's highlight colour.
+  const QRgb highlight = calendar->palette().color(QPalette::Highlight).rgb();
   const QImage shot = window->grab().toImage();
-  const QRect box = ColourBox(shot, teal);
-  Expect(box.height() >= 8, "no teal selection box in the window's picture");
+  const QRect box = ColourBox(shot, highlight);
+  Expect(box.height() >= 8, "no selection box in the highlight colour in the window's picture");
   Expect(DarkPixels(calendar->grab().toImage()) > 150, "too few dark pixels for the digits");
 
   // A real click one week away from the box (up from the third week row on), and keys.
@@ -81,7 +83,7 @@ void Check(QMainWindow* window, DayvaneWidget* calendar) {
   // A property write repaints at once.
   calendar->setSelectionColor(QColor(0, 0, 255));
   const QImage blue = calendar->grab().toImage();
-  Expect(ColourBox(blue, teal).isEmpty() && !ColourBox(blue, qRgb(0, 0, 255)).isEmpty(),
+  Expect(ColourBox(blue, highlight).isEmpty() && !ColourBox(blue, qRgb(0, 0, 255)).isEmpty(),
          "a new selection colour did not show");
 
   // A larger font makes a larger calendar, and the layout follows.
