@@ -131,22 +131,35 @@ use_work_dir() {
   trap 'exit 143' TERM
 }
 
-# start_xvfb WORK WIDTHxHEIGHT: a private Xvfb server, on a display number it picks
-# itself and reports on fd 3 once it accepts connections. Sets xvfb_pid, exports
-# DISPLAY and leaves the server's output in WORK/xvfb.log. Returns 1 (the log printed
-# on standard error) when the server exits or reports no display within 30 s.
+# start_xvfb WORK WIDTHxHEIGHT: a private Xvfb server, on a display number of its own,
+# reported on fd 3 once it accepts connections. Sets xvfb_pid, exports DISPLAY and
+# leaves the server's output in WORK/xvfb.log. The number is drawn at random from
+# 100..899 and another is tried when that one is taken: two servers that start at the
+# same moment (the two builds' tests run side by side) could otherwise both pick the
+# lowest free number. Returns 1 (the log printed on standard error) when no server
+# reports a display within 30 s.
 start_xvfb() {
-  local work=$1 size=$2
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in {1..300}; do
-    [[ -s $work/display ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
+  local work=$1 size=$2 display attempt
+  for attempt in {1..10}; do
+    display=$((100 + (RANDOM + $$ + attempt) % 800))
+    rm -f -- "$work/display"
+    Xvfb ":$display" -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" \
+      >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in {1..300}; do
+      [[ -s $work/display ]] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [[ -s $work/display ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+      export DISPLAY=":$(head -n 1 "$work/display")"
+      unset WAYLAND_DISPLAY
+      return 0
+    fi
+    stop_process "$xvfb_pid" # taken, or it never answered: another number
   done
-  [[ -s $work/display ]] || { cat -- "$work/xvfb.log" >&2; return 1; }
-  export DISPLAY=":$(head -n 1 "$work/display")"
-  unset WAYLAND_DISPLAY
+  cat -- "$work/xvfb.log" >&2
+  return 1
 }
 
 # start_atspi WORK: a private D-Bus session bus and the accessibility bus on it (the
