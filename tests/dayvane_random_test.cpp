@@ -7,6 +7,7 @@
 #include "dayvane_support.h"
 
 #include "StdCtrls.h"
+#include "WinShim.h"
 
 #include <QApplication>
 #include <QKeyEvent>
