@@ -170,12 +170,15 @@ def main(path, full_row):
           any(re.search(r"row \d+ of 6", line) for line in lines),
           "where am I gives the column and the row")
 
-    # A day with a hint: the 1st, "First day\rof the month" in the demo's tooltip.
+    # A day with a hint: the 1st, "First day\rof the month" in the demo's tooltip, reached
+    # by Left from the 2nd. (A click on the 1st itself may be taken silently, and then the
+    # hint goes unsaid with the rest.)
     first = day.replace(day=1)
-    lines = log.after(click(cell_named(grid, written(first))), "First day of the month")
-    show("click on the 1st", lines)
-    check(any(written(first) in line for line in lines) or log.took_silently(written(first)),
-          f"a click on the 1st speaks '{written(first)}', or Orca takes it silently")
+    second = day.replace(day=2)
+    log.after(click(cell_named(grid, written(second))), written(second))
+    lines = log.after(key("Left"), "First day of the month")
+    show("Left onto the 1st", lines)
+    check(any(written(first) in line for line in lines), f"Left onto the 1st speaks '{written(first)}'")
     check(any("First day of the month" in line for line in lines), "the 1st's hint is spoken")
 
     box = find(app, lambda o: o.getRole() == pyatspi.ROLE_CHECK_BOX)
