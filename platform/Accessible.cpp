@@ -129,7 +129,8 @@ public:
     return state;
   }
 
-  // The name is the control's; the value and the description are the selected cell's.
+  // The name is the control's; the value is the selected cell's, and so is the
+  // description, after the control's own when it has one.
   QString text(QAccessible::Text t) const override {
     TAccessibleControl* target = Target();
     if (!target)
@@ -142,8 +143,14 @@ public:
     case QAccessible::Value:
     case QAccessible::Description: {
       TAccessibleControl::TTold now;
-      target->CurrentState(now);
-      return ToQString(t == QAccessible::Value ? now.Value : now.Description);
+      if (!target->CurrentState(now))
+        return {};
+      if (t == QAccessible::Value)
+        return ToQString(now.Value);
+      std::string described = target->AccessibleDescription();
+      if (!described.empty() && !now.Description.empty())
+        described += ". ";
+      return ToQString(described + now.Description);
     }
     default:
       return QAccessibleWidget::text(t);

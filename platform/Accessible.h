@@ -79,6 +79,9 @@ public:
   virtual TAccessibleRole AccessibleRole() const = 0;
   // A short text naming the control.
   virtual std::string AccessibleName() const = 0;
+  // What the program says of the control as a whole, told before the selected cell's
+  // description; none by default.
+  virtual std::string AccessibleDescription() const { return {}; }
 
   // ---- A table (arTable): its shape, cells and headers ----
   virtual TAccessibleGrid AccessibleGrid() const { return {}; }

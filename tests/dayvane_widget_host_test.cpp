@@ -319,6 +319,17 @@ TEST_F(HostTest, TheAccessibleNameIsTheTables) {
   EXPECT_EQ(table->text(QAccessible::Name), "Arrival");
   calendar->setAccessibleName({});
   EXPECT_EQ(table->text(QAccessible::Name), "Feb 1999");
+
+  // The description goes before the selected cell's own (today's "Today", here).
+  const QString cells = table->text(QAccessible::Description);
+  calendar->setAccessibleDescription("The first night of the stay");
+  EXPECT_EQ(table->text(QAccessible::Description), cells.isEmpty()
+                                                       ? "The first night of the stay"
+                                                       : "The first night of the stay. " + cells);
+  calendar->setSelectedDate(QDate(1999, 2, 11)); // "now"
+  EXPECT_EQ(table->text(QAccessible::Description), "The first night of the stay. Today");
+  calendar->setAccessibleDescription({});
+  EXPECT_EQ(table->text(QAccessible::Description), "Today");
 }
 
 } // namespace dayvane_widget_host_test

@@ -136,6 +136,7 @@ protected:
   void KeyPress(char& key) override;
   void SetFocus() override;
   std::string AccessibleName() const override;
+  std::string AccessibleDescription() const override;
 
 private:
   DayvaneWidget::Private& FHost;
@@ -545,6 +546,11 @@ Integer THostedDayvane::DayNamesWidth() const {
 std::string THostedDayvane::AccessibleName() const {
   const QString name = FHost.q->accessibleName();
   return name.isEmpty() ? TDayvane::AccessibleName() : name.toStdString();
+}
+
+// And its description describes the table.
+std::string THostedDayvane::AccessibleDescription() const {
+  return FHost.q->accessibleDescription().toStdString();
 }
 
 // ---- The widget ----
