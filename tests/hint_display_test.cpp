@@ -173,7 +173,9 @@ TEST_F(HintDisplay, AControlThatDiesTakesItsHintWithIt) {
     case When::OwnMoveHandler:
       break;
     }
-    QTest::qWait(80); // the pause, and a hide pause, run out
+    // The pause, and a hide pause, run out (the question waited for on a busy machine).
+    (void)QTest::qWaitFor([&] { return hints.hints.size() >= c.questions; }, 5000);
+    QTest::qWait(80);
     EXPECT_EQ(hints.hints.size(), c.questions);
     EXPECT_EQ(Application()->ShownHint(), "");
     EXPECT_EQ(VisibleHintWindow(), nullptr);
