@@ -598,13 +598,18 @@ std::vector<TDeletingOwner> SignalOwners() {
 // The allowed-date function that deletes the calendar once the owner set it up, in
 // each selection mode (the control asks it on its paths for more than one day too).
 std::vector<TDeletingOwner> AllowedDateOwners() {
+  struct Mode {
+    const char* name;
+    DayvaneWidget::SelectionMode mode;
+  };
+  const Mode modes[] = {
+      {"the allowed-date function, selecting one day", DayvaneWidget::SingleSelection},
+      {"the allowed-date function, selecting a range", DayvaneWidget::RangeSelection},
+      {"the allowed-date function, selecting several dates", DayvaneWidget::MultiSelection},
+  };
   std::vector<TDeletingOwner> owners;
-  for (const auto& [name, mode] :
-       {std::pair{"the allowed-date function, selecting one day", DayvaneWidget::SingleSelection},
-        std::pair{"the allowed-date function, selecting a range", DayvaneWidget::RangeSelection},
-        std::pair{"the allowed-date function, selecting several dates",
-                  DayvaneWidget::MultiSelection}})
-    owners.push_back({name, [mode](WidgetTest& t) {
+  for (const Mode& m : modes)
+    owners.push_back({m.name, [mode = m.mode](WidgetTest& t) {
                         t.calendar->setSelectionMode(mode);
                         auto armed = std::make_shared<bool>(false);
                         t.calendar->setDateAllowedFunction([&t, armed](QDate) {
