@@ -135,6 +135,11 @@ Act WeekClick(int row, Qt::KeyboardModifiers mods = {}) {
   };
 }
 
+// A write of the program's between the user's steps.
+Act Write(std::function<void(DayvaneWidget&)> write) {
+  return [=](WidgetSelectionTest& t) { write(*t.calendar); };
+}
+
 constexpr auto Shift = Qt::ShiftModifier;
 constexpr auto Ctrl = Qt::ControlModifier;
 constexpr auto Range = DayvaneWidget::RangeSelection;
@@ -236,6 +241,12 @@ TEST_F(WidgetSelectionTest, InputMakesTheSelectionAndEmitsItsSignals) {
        0,
        {},
        true},
+      // ---- Neither ----
+      {"without a selection mode, no click, drag or key selects",
+       DayvaneWidget::NoSelection,
+       {Click(F(16)), Drag(F(12), F(14)), Key(Qt::Key_Right, Shift), Key(Qt::Key_Right)},
+       "02-11",
+       {}},
       // ---- Several dates ----
       {"Ctrl+click adds a day and takes it away again",
        Multi,
@@ -255,6 +266,11 @@ TEST_F(WidgetSelectionTest, InputMakesTheSelectionAndEmitsItsSignals) {
        {Key(Qt::Key_Right, Ctrl), Key(Qt::Key_Down, Ctrl), Key(Qt::Key_Space, Ctrl)},
        "02-11 02-19",
        {"selectionChanged 02-12", "selectionChanged 02-19", "selectedDatesChanged 02-11 02-19"}},
+      {"with no day selected, Ctrl+arrows move the cursor and the set stays empty",
+       Multi,
+       {Write([](DayvaneWidget& w) { w.setSelectedDates({}); }), Key(Qt::Key_Right, Ctrl)},
+       "",
+       {"selectedDatesChanged ", "selectionChanged 02-12"}},
       {"Ctrl+click on a forbidden day changes nothing",
        Multi,
        {Click(F(13), Ctrl)},

@@ -152,7 +152,8 @@ struct DayvaneWidget::Private {
     QDate selected;
     int year = 0, month = 0;
     bool monthView = false;
-    // The set of selected days: a range's ends, or in the multiple mode its days.
+    // The set of selected days: a range's ends (the one date in the single mode), or in
+    // the multiple mode its days alone (with none, the control's ends are the cursor).
     TDateTime first = 0, last = 0;
     std::vector<TDateTime> dates;
     bool SameDays(const TShown& other) const {
@@ -190,8 +191,8 @@ struct DayvaneWidget::Private {
             ToQDate(view).year(),
             ToQDate(view).month(),
             !c.DayMode(),
-            c.RangeStart(),
-            c.RangeEnd(),
+            several ? 0 : c.RangeStart(),
+            several ? 0 : c.RangeEnd(),
             several ? c.SelectedDates() : std::vector<TDateTime>{}};
   }
 
