@@ -109,8 +109,8 @@ public:
   void setMaximumDate(QDate date);
 
   // ---- More than one day (RangeSelection, MultiSelection) ----
-  // The range: in MultiSelection the first and last of the selected days, in
-  // SingleSelection the selected date twice.
+  // The range: in MultiSelection the first and last of the selected days (the cursor's
+  // day twice when none is selected), in SingleSelection the selected date twice.
   DateRange selectedRange() const;
   // Every selected day, in date order (the range's days one by one).
   QList<QDate> selectedDates() const;
