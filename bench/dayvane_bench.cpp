@@ -1,6 +1,7 @@
 // What the calendar costs against Qt's own QCalendarWidget, side by side in one run,
 // in CPU time: a full paint, the paint after a selection move, a click until its
-// pixels are on screen, and mouse moves over the grid. The machines are shared, so
+// pixels are on screen (in the Qt widget also a click that moves a range's end), and
+// mouse moves over the grid. The machines are shared, so
 // the figures to read are the ratios printed at the end, not the times.
 //
 // The calendar is the demo's own, loaded from its stored form (Arial 11 px, 136 x 152,
@@ -8,6 +9,8 @@
 // the 15th and the 21st, so bold dates are drawn. QCalendarWidget shows the same
 // month in the same font at exactly the same size.
 #include "udayvane.h"
+
+#include "DayvaneWidget.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -17,6 +20,7 @@
 #include <QImage>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QStaticText>
@@ -313,6 +317,97 @@ void BM_Click_QCalendarWidget(benchmark::State& state) {
 }
 BENCHMARK(BM_Click_QCalendarWidget);
 
+// ---- The Qt widget: a click that moves a range's end, against a day's click ----
+
+// The widget in the demo's font (Arial 11 px), February 1999, weeks from Sunday, the
+// 11th selected, on screen.
+struct TWidgetCalendar {
+  DayvaneWidget widget;
+  explicit TWidgetCalendar(DayvaneWidget::SelectionMode mode) {
+    QFont font("Arial");
+    font.setPixelSize(11);
+    widget.setFont(font);
+    widget.setFirstDayOfWeek(Qt::Sunday);
+    widget.setSelectedDate(QDate(1999, 2, 11));
+    widget.setSelectionMode(mode);
+    widget.show();
+    if (!QTest::qWaitForWindowExposed(&widget))
+      std::fprintf(stderr, "the widget was not exposed\n");
+  }
+  QWidget* Window() const { return widget.focusProxy(); }
+  QPoint Day(int day) const {
+    return DayPoint(*dynamic_cast<TDayvane*>(TCustomControl::FromHandle(Window())), day);
+  }
+};
+
+[[gnu::noinline]] void ShiftClickAndShow(QWidget* widget, QPoint p) {
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::ShiftModifier, p);
+  QCoreApplication::sendPostedEvents();
+}
+
+// The area a window's paints covered.
+struct TPaintedArea : QObject {
+  QRect area;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      area |= static_cast<QPaintEvent*>(event)->region().boundingRect();
+    return false;
+  }
+};
+
+// A click on the 16th, then the 18th, and so on, in the single selection.
+void BM_Click_Widget_Day(benchmark::State& state) {
+  TWidgetCalendar calendar(DayvaneWidget::SingleSelection);
+  const QPoint days[] = {calendar.Day(16), calendar.Day(18)};
+  std::int64_t clicks = 0;
+  QObject::connect(&calendar.widget, &DayvaneWidget::clicked, [&] { ++clicks; });
+  int i = 0;
+  for (int warm = 0; warm < 4; ++warm)
+    ClickAndShow(calendar.Window(), days[i++ % 2]);
+  clicks = 0;
+  for (auto _ : state)
+    ClickAndShow(calendar.Window(), days[i++ % 2]);
+  if (clicks != state.iterations())
+    state.SkipWithError("a click did not pick its day");
+}
+BENCHMARK(BM_Click_Widget_Day);
+
+// The range from the 11th, its far end moved by Shift+click between the 16th and the
+// 18th: each click changes three cells (the old end, the 17th, the new end), and only
+// they are painted again.
+void BM_Click_Widget_RangeEnd(benchmark::State& state) {
+  TWidgetCalendar calendar(DayvaneWidget::RangeSelection);
+  const QPoint ends[] = {calendar.Day(18), calendar.Day(16)};
+  ClickAndShow(calendar.Window(), calendar.Day(11));
+  ClickAndShow(calendar.Window(), ends[1]);
+  std::int64_t ranges = 0;
+  QObject::connect(&calendar.widget, &DayvaneWidget::rangeSelected, [&] { ++ranges; });
+  int i = 0;
+  for (int warm = 0; warm < 4; ++warm)
+    ShiftClickAndShow(calendar.Window(), ends[i++ % 2]);
+  // The cells of the 16th to the 18th (one row), a cell's width around their centres:
+  // what a click may paint.
+  const QPoint cell = calendar.Day(17) - calendar.Day(16);
+  const QRect changed =
+      QRect(ends[1], ends[0]).adjusted(-cell.x() / 2 - 1, -cell.x(), cell.x() / 2 + 1, cell.x());
+  TPaintedArea painted;
+  calendar.Window()->installEventFilter(&painted);
+  ShiftClickAndShow(calendar.Window(), ends[i++ % 2]);
+  calendar.Window()->removeEventFilter(&painted);
+  if (painted.area.isEmpty() || !changed.contains(painted.area)) {
+    std::fprintf(stderr, "painted (%d,%d %dx%d), the changed cells are (%d,%d %dx%d)\n",
+                 painted.area.x(), painted.area.y(), painted.area.width(), painted.area.height(),
+                 changed.x(), changed.y(), changed.width(), changed.height());
+    state.SkipWithError("a click that moves a range's end painted more than the changed cells");
+  }
+  ranges = 0;
+  for (auto _ : state)
+    ShiftClickAndShow(calendar.Window(), ends[i++ % 2]);
+  if (ranges != state.iterations())
+    state.SkipWithError("a Shift+click did not finish a range");
+}
+BENCHMARK(BM_Click_Widget_RangeEnd);
+
 // ---- Mouse moves over the grid, with the demo's date-hint handler ----
 
 [[gnu::noinline]] void MoveTo(QWidget* w, QPoint p) {
@@ -601,6 +696,8 @@ public:
       Print("two-cell paint / full paint", paint / Cpu("BM_FullPaint_Dayvane"), "<=", 0.08);
     }
     Ratio("QCalendarWidget click / click", "BM_Click_QCalendarWidget", "BM_Click_Dayvane", ">=", 6);
+    Ratio("widget: range-end click / day click", "BM_Click_Widget_RangeEnd", "BM_Click_Widget_Day",
+          "<=", 2);
     Ratio("move within a cell / full paint", "BM_MouseMove_Dayvane_WithinCell",
           "BM_FullPaint_Dayvane", "<", 0.02);
     Ratio("move cell to cell / full paint", "BM_MouseMove_Dayvane_CellToCell",

@@ -162,7 +162,9 @@ std::optional<TDateTime> TDayvane::PointToDate(Integer x, Integer y, bool naviga
   if (navigate && FOnDateAllowed) {
     bool allowed = true;
     alive = Allowed(date, allowed);
-    if (!alive || !allowed)
+    if (!alive)
+      return std::nullopt; // the owner freed the calendar: nothing of it is touched
+    if (!allowed)
       return noDate(); // nor one the owner forbids
   }
   if (navigate && cell.Kind != dayvane::TCellKind::ShownMonth) {

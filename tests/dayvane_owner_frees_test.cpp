@@ -19,7 +19,7 @@ using namespace input_fixture;
 namespace dayvane_owner_frees_test {
 
 // Where the owner frees the calendar.
-enum class TWhere { DateHint, DateChange, MonthChange, DaySelect, MonthSelect };
+enum class TWhere { DateHint, DateChange, MonthChange, DaySelect, MonthSelect, DateAllowed };
 
 const char* Name(TWhere w) {
   switch (w) {
@@ -33,6 +33,8 @@ const char* Name(TWhere w) {
     return "OnDaySelect";
   case TWhere::MonthSelect:
     return "OnMonthSelect";
+  case TWhere::DateAllowed:
+    return "OnDateAllowed";
   }
   return "?";
 }
@@ -54,6 +56,7 @@ struct TFreeingOwner {
   void MonthChange(TObject*, TDateTime, TDateTime) { Free(TWhere::MonthChange); }
   void DaySelect(TObject*) { Free(TWhere::DaySelect); }
   void MonthSelect(TObject*) { Free(TWhere::MonthSelect); }
+  void DateAllowed(TObject*, TDateTime, bool&) { Free(TWhere::DateAllowed); }
 };
 
 class OwnerFreesTest : public InputTest {
@@ -82,6 +85,9 @@ public: // (the table's functions drive it)
     dv->SetOnMonthChange(TMonthChangeEvent(&owner, &TFreeingOwner::MonthChange));
     dv->SetOnDaySelect(TNotifyEvent(&owner, &TFreeingOwner::DaySelect));
     dv->SetOnMonthSelect(TNotifyEvent(&owner, &TFreeingOwner::MonthSelect));
+    // (Only here: an owner that forbids days takes the calendar on paths of their own.)
+    if (where == TWhere::DateAllowed)
+      dv->SetOnDateAllowed(TGetDateEvent(&owner, &TFreeingOwner::DateAllowed));
     dv->SetOptions(TDayvaneOptions{dvoHomeEnd, dvoYearKeys, dvoWheel});
     Settle();
     Focus();
@@ -131,7 +137,25 @@ TEST_F(OwnerFreesTest, EveryPathSurvivesAnOwnerThatFreesTheCalendar) {
       {"a day of the shown month",
        none,
        [](OwnerFreesTest& t) { t.Click(t.Cell(4, 3)); },
-       {W::DaySelect}},
+       {W::DaySelect, W::DateAllowed}},
+      {"a range's second end",
+       [](OwnerFreesTest& t) {
+         t.dv->SetSelectionMode(dsmRange);
+         t.Click(t.Cell(2, 3));
+       },
+       [](OwnerFreesTest& t) { t.Click(t.Cell(5, 3)); },
+       {W::DateAllowed}},
+      {"Shift+Right in a range",
+       [](OwnerFreesTest& t) { t.dv->SetSelectionMode(dsmRange); },
+       [](OwnerFreesTest& t) { t.Key(Qt::Key_Right, Qt::ShiftModifier); },
+       {W::DateAllowed}},
+      {"Ctrl+click among several dates",
+       [](OwnerFreesTest& t) { t.dv->SetSelectionMode(dsmMultiple); },
+       [](OwnerFreesTest& t) {
+         QTest::mouseClick(t.w(), Qt::LeftButton, Qt::ControlModifier, t.Cell(5, 3));
+         t.Settle();
+       },
+       {W::DateAllowed}},
       {"the left arrow, day view",
        none,
        [](OwnerFreesTest& t) { t.Click(t.LeftArrow()); },
@@ -179,7 +203,7 @@ TEST_F(OwnerFreesTest, EveryPathSurvivesAnOwnerThatFreesTheCalendar) {
       {"Right within the month",
        none,
        [](OwnerFreesTest& t) { t.Key(Qt::Key_Right); },
-       {W::DateChange}},
+       {W::DateChange, W::DateAllowed}},
       {"Home",
        [](OwnerFreesTest& t) { t.Start(D(1999, 2, 11)); },
        [](OwnerFreesTest& t) { t.Key(Qt::Key_Home); },

@@ -575,7 +575,52 @@ std::vector<TDeletingOwner> SignalOwners() {
        [](WidgetTest& t) {
          QObject::connect(t.calendar, &DayvaneWidget::monthViewToggled, [p = &t] { DeleteIt(*p); });
        }},
+      {"rangeSelected, selecting a range",
+       [](WidgetTest& t) {
+         t.calendar->setSelectionMode(DayvaneWidget::RangeSelection);
+         QObject::connect(t.calendar, &DayvaneWidget::rangeSelected, [p = &t] { DeleteIt(*p); });
+       }},
+      {"selectedDatesChanged, selecting a range",
+       [](WidgetTest& t) {
+         t.calendar->setSelectionMode(DayvaneWidget::RangeSelection);
+         QObject::connect(t.calendar, &DayvaneWidget::selectedDatesChanged,
+                          [p = &t] { DeleteIt(*p); });
+       }},
+      {"selectedDatesChanged, selecting several dates",
+       [](WidgetTest& t) {
+         t.calendar->setSelectionMode(DayvaneWidget::MultiSelection);
+         QObject::connect(t.calendar, &DayvaneWidget::selectedDatesChanged,
+                          [p = &t] { DeleteIt(*p); });
+       }},
   };
+}
+
+// The allowed-date function that deletes the calendar once the owner set it up, in
+// each selection mode (the control asks it on its paths for more than one day too).
+std::vector<TDeletingOwner> AllowedDateOwners() {
+  struct Mode {
+    const char* name;
+    DayvaneWidget::SelectionMode mode;
+  };
+  const Mode modes[] = {
+      {"the allowed-date function, selecting one day", DayvaneWidget::SingleSelection},
+      {"the allowed-date function, selecting a range", DayvaneWidget::RangeSelection},
+      {"the allowed-date function, selecting several dates", DayvaneWidget::MultiSelection},
+  };
+  std::vector<TDeletingOwner> owners;
+  for (const Mode& m : modes)
+    owners.push_back({m.name, [mode = m.mode](WidgetTest& t) {
+                        t.calendar->setSelectionMode(mode);
+                        auto armed = std::make_shared<bool>(false);
+                        t.calendar->setDateAllowedFunction([&t, armed](QDate) {
+                          if (*armed)
+                            DeleteIt(t);
+                          return true;
+                        });
+                        QApplication::processEvents(); // the repaint it asked for
+                        *armed = true;
+                      }});
+  return owners;
 }
 
 void RunWithDeletingOwners(WidgetTest& fixture, const std::vector<TDeletingOwner>& owners) {
@@ -594,6 +639,14 @@ void RunWithDeletingOwners(WidgetTest& fixture, const std::vector<TDeletingOwner
     };
   };
   const auto key = [](Qt::Key k) { return [k](WidgetTest& t) { t.Key(k); }; };
+  const auto clickWith = [](QDate date, Qt::KeyboardModifiers mods) {
+    return [date, mods](WidgetTest& t) {
+      if (t.calendar)
+        QTest::mouseClick(t.window->windowHandle(), Qt::LeftButton, mods, t.CellCenter(date));
+    };
+  };
+  constexpr auto Shift = Qt::ShiftModifier;
+  constexpr auto Ctrl = Qt::ControlModifier;
   const QDate feb17(1999, 2, 17);
   struct Step {
     const char* what;
@@ -657,13 +710,50 @@ void RunWithDeletingOwners(WidgetTest& fixture, const std::vector<TDeletingOwner
                              t.calendar->mapTo(t.window.get(), QPoint(t.calendar->width() / 2, 8)));
        }}},
       {"the wheel", {[](WidgetTest& t) { t.Wheel(-120); }}},
+      // The input and the writes of the range and several-dates modes.
+      {"two clicks, the second with Shift", {click(feb17), clickWith(QDate(1999, 2, 19), Shift)}},
+      {"Ctrl+clicks", {clickWith(QDate(1999, 2, 9), Ctrl), clickWith(feb17, Ctrl)}},
+      {"a drag over three days", {[](WidgetTest& t) {
+         const QDate days[] = {QDate(1999, 2, 9), QDate(1999, 2, 10), QDate(1999, 2, 11)};
+         if (t.calendar)
+           QTest::mousePress(t.window->windowHandle(), Qt::LeftButton, {}, t.CellCenter(days[0]));
+         for (const QDate day : days)
+           if (t.calendar)
+             QTest::mouseMove(t.window->windowHandle(), t.CellCenter(day));
+         if (t.calendar)
+           QTest::mouseRelease(t.window->windowHandle(), Qt::LeftButton, {}, t.CellCenter(days[2]));
+       }}},
+      {"a week number",
+       {on([](DayvaneWidget* c) { c->setWeekNumbersVisible(true); }),
+        [](WidgetTest& t) {
+          if (t.calendar)
+            QTest::mouseClick(
+                t.window->windowHandle(), Qt::LeftButton, {},
+                t.calendar->mapTo(t.window.get(), QPoint(5, t.calendar->height() / 2)));
+        }}},
+      {"Shift+Right, Ctrl+Right, Ctrl+Space",
+       {[](WidgetTest& t) { QTest::keyClick(t.window->windowHandle(), Qt::Key_Right, Shift); },
+        [](WidgetTest& t) { QTest::keyClick(t.window->windowHandle(), Qt::Key_Right, Ctrl); },
+        [](WidgetTest& t) { QTest::keyClick(t.window->windowHandle(), Qt::Key_Space, Ctrl); }}},
+      {"setSelectedRange",
+       {on([](DayvaneWidget* c) { c->setSelectedRange(QDate(1999, 2, 1), QDate(1999, 3, 3)); })}},
+      {"setSelectedDates", {on([](DayvaneWidget* c) {
+         c->setSelectedDates({QDate(1999, 2, 1), QDate(1999, 4, 3)});
+       })}},
+      {"setMaximumSelectedDays after a range",
+       {click(QDate(1999, 2, 9)), click(QDate(1999, 2, 20)),
+        on([](DayvaneWidget* c) { c->setMaximumSelectedDays(2); })}},
+      {"setSelectionMode",
+       {on([](DayvaneWidget* c) { c->setSelectionMode(DayvaneWidget::MultiSelection); }),
+        on([](DayvaneWidget* c) { c->setSelectionMode(DayvaneWidget::RangeSelection); })}},
   };
 
   // The other calendar, below the first one's place.
   auto* other = new DayvaneWidget;
   self->window->layout()->addWidget(other);
   QApplication::processEvents();
-  for (const TDeletingOwner& owner : owners)
+  for (const TDeletingOwner& owner : owners) {
+    int deleted = 0; // the steps in which the owner did delete the calendar
     for (const Step& step : steps) {
       SCOPED_TRACE(std::string(owner.deletesIn) + " during " + step.what);
       delete std::exchange(self->calendar, new DayvaneWidget);
@@ -673,6 +763,7 @@ void RunWithDeletingOwners(WidgetTest& fixture, const std::vector<TDeletingOwner
       owner.hook(*self);
       for (const Act& act : step.acts)
         act(*self);
+      deleted += !self->calendar;
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       // The other calendar still takes a click.
       other->setSelectedDate(QDate(1999, 2, 11));
@@ -680,6 +771,8 @@ void RunWithDeletingOwners(WidgetTest& fixture, const std::vector<TDeletingOwner
       QTest::mouseClick(self->window->windowHandle(), Qt::LeftButton, {}, day);
       EXPECT_TRUE(other->focusProxy()->hasFocus());
     }
+    EXPECT_GT(deleted, 0) << owner.deletesIn;
+  }
 }
 
 TEST_F(WidgetTest, DeletedFromEachSignalDuringEachSlotAndInput) {
@@ -696,6 +789,11 @@ TEST_F(WidgetTest, DeletedInTheBoldFunctionDuringEachSlotAndInput) {
                                      return false;
                                    });
                                  }}});
+  EXPECT_EQ(Messages, std::vector<std::string>{});
+}
+
+TEST_F(WidgetTest, DeletedInTheAllowedDateFunctionDuringEachSlotAndInput) {
+  RunWithDeletingOwners(*this, AllowedDateOwners());
   EXPECT_EQ(Messages, std::vector<std::string>{});
 }
 

@@ -78,6 +78,8 @@ TEST(DesignerPlugin, CreatesTheCalendarWithItsPropertiesForTheEditor) {
       {"selectedDate", {QDate(2024, 2, 29), QDate(2024, 2, 29)}},
       {"firstDayOfWeek", {int(Qt::Monday), int(Qt::Monday)}},
       {"weekNumbersVisible", {true, true}},
+      {"selectionMode", {2, 2}}, // RangeSelection
+      {"maximumSelectedDays", {14, 14}},
       {"yearStartDay", {4, 4}},
       {"yearStartMonth", {1, 1}},
       {"monthSelectionEnabled", {false, false}},
@@ -109,6 +111,14 @@ TEST(DesignerPlugin, CreatesTheCalendarWithItsPropertiesForTheEditor) {
     EXPECT_EQ(read, values.second);
   }
   EXPECT_TRUE(meta->property(meta->indexOfProperty("firstDayOfWeek")).isEnumType());
+  // The editor's list of selection modes: QCalendarWidget's two with their numbers,
+  // then the calendar's own.
+  const QMetaEnum modes = meta->property(meta->indexOfProperty("selectionMode")).enumerator();
+  const char* const names[] = {"NoSelection", "SingleSelection", "RangeSelection",
+                               "MultiSelection"};
+  ASSERT_EQ(modes.keyCount(), 4);
+  for (int value = 0; value < 4; ++value)
+    EXPECT_STREQ(modes.valueToKey(value), names[value]);
   delete calendar.data(); // a form's widget deleted on its own, as Designer's undo does
   EXPECT_TRUE(calendar.isNull());
   calendar = plugin->createWidget(&form);

@@ -131,6 +131,7 @@ protected:
   void BoundsChanged() override;
   void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
   void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
+  void MouseMove(TShiftState shift, Integer x, Integer y) override;
   bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
   void WMKeyDown(TWMKey& message) override;
   void KeyPress(char& key) override;
@@ -152,6 +153,13 @@ struct DayvaneWidget::Private {
     QDate selected;
     int year = 0, month = 0;
     bool monthView = false;
+    // The set of selected days: a range's ends (the one date in the single mode), or in
+    // the multiple mode its days alone (with none, the control's ends are the cursor).
+    TDateTime first = 0, last = 0;
+    std::vector<TDateTime> dates;
+    bool SameDays(const TShown& other) const {
+      return first == other.first && last == other.last && dates == other.dates;
+    }
   };
 
   DayvaneWidget* q;
@@ -159,6 +167,7 @@ struct DayvaneWidget::Private {
   QPointer<QWidget> window; // the control's window, a child of q while both live
   BoldDateFunction boldDate;
   DateToolTipFunction dateToolTip;
+  DateAllowedFunction dateAllowed;
   QMap<QDate, QTextCharFormat> formats;
   SelectionMode selectionMode = SingleSelection;
   bool ownFirstDay = false; // set by the program: the locale's no longer counts
@@ -171,13 +180,21 @@ struct DayvaneWidget::Private {
   bool restyling = false;   // the colours are being written: one paint follows them all
   TShown shown;             // as the signals last told it
   TPick pick = TPick::None; // from the control's step under way
+  std::optional<std::pair<TDateTime, TDateTime>> finished; // a range the step finished
   TMouseButton releaseButton = mbLeft;
   bool doublePress = false; // the last press was a double-click's second
 
   TShown Look() const {
-    const TDateTime view = calendar->ViewDate();
-    return {SelectedDate(*calendar), ToQDate(view).year(), ToQDate(view).month(),
-            !calendar->DayMode()};
+    const TDayvane& c = *calendar;
+    const TDateTime view = c.ViewDate();
+    const bool several = c.SelectionMode() == dsmMultiple;
+    return {SelectedDate(c),
+            ToQDate(view).year(),
+            ToQDate(view).month(),
+            !c.DayMode(),
+            several ? 0 : c.RangeStart(),
+            several ? 0 : c.RangeEnd(),
+            several ? c.SelectedDates() : std::vector<TDateTime>{}};
   }
 
   // Emits what the last step changed, the page before the selection as QCalendarWidget
@@ -189,6 +206,7 @@ struct DayvaneWidget::Private {
     const TShown now = Look();
     const TShown was = std::exchange(shown, now);
     const TPick done = std::exchange(pick, TPick::None);
+    const auto range = std::exchange(finished, std::nullopt);
     if (now.year != was.year || now.month != was.month) {
       emit host->currentPageChanged(now.year, now.month);
       if (!self)
@@ -196,6 +214,16 @@ struct DayvaneWidget::Private {
     }
     if (now.selected != was.selected) {
       emit host->selectionChanged();
+      if (!self)
+        return;
+    }
+    if (!now.SameDays(was)) {
+      emit host->selectedDatesChanged();
+      if (!self)
+        return;
+    }
+    if (range) {
+      emit host->rangeSelected(ToQDate(range->first), ToQDate(range->second));
       if (!self)
         return;
     }
@@ -290,7 +318,7 @@ struct DayvaneWidget::Private {
     restyling = was;
   }
 
-  bool TakesInput() const { return selectionMode == SingleSelection; }
+  bool TakesInput() const { return selectionMode != NoSelection; }
   // CustomContextMenu and ActionsContextMenu give the right button to the menu.
   bool MenuTakesRightButton() const {
     const Qt::ContextMenuPolicy policy = q->contextMenuPolicy();
@@ -310,6 +338,11 @@ struct DayvaneWidget::Private {
       const BoldDateFunction ask = boldDate; // it may delete the widget, and itself with it
       isEvent = ask(day);
     }
+  }
+  void RangeSelect(TObject*, TDateTime first, TDateTime last) { finished.emplace(first, last); }
+  void DateAllowed(TObject*, TDateTime date, bool& allowed) {
+    if (dateAllowed) // (a copy, as above)
+      allowed = DateAllowedFunction(dateAllowed)(ToQDate(date));
   }
   void GetDateHintString(TObject*, TDateTime date, bool&, std::string& hint) {
     const QDate day = ToQDate(date);
@@ -492,6 +525,11 @@ void THostedDayvane::MouseUp(TMouseButton button, TShiftState shift, Integer x, 
   Run([&] { TDayvane::MouseUp(button, shift, x, y); });
 }
 
+// A drag moves a range's end: its changes are told as it goes.
+void THostedDayvane::MouseMove(TShiftState shift, Integer x, Integer y) {
+  Run([&] { TDayvane::MouseMove(shift, x, y); });
+}
+
 bool THostedDayvane::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
   if (!FHost.TakesInput())
     return false;
@@ -569,6 +607,7 @@ DayvaneWidget::DayvaneWidget(QWidget* parent)
   c.SetOnDaySelect({d.get(), &Private::DaySelect});
   c.SetOnGetDateHint({d.get(), &Private::GetDateHint});
   c.SetOnGetDateHintString({d.get(), &Private::GetDateHintString});
+  c.SetOnRangeSelect({d.get(), &Private::RangeSelect});
   c.SetOptions({dvoHomeEnd, dvoYearKeys, dvoWheel});
   d->Restyle();
   d->Fit();
@@ -708,6 +747,48 @@ void DayvaneWidget::showToday() {
   setCurrentPage(today.year(), today.month());
 }
 
+// ---- More than one day ----
+
+DayvaneWidget::DateRange DayvaneWidget::selectedRange() const {
+  if (!d->calendar)
+    return {};
+  return {ToQDate(d->calendar->RangeStart()), ToQDate(d->calendar->RangeEnd())};
+}
+
+QList<QDate> DayvaneWidget::selectedDates() const {
+  QList<QDate> dates;
+  if (d->calendar)
+    for (const TDateTime date : d->calendar->SelectedDates())
+      dates << ToQDate(date);
+  return dates;
+}
+
+int DayvaneWidget::maximumSelectedDays() const {
+  return d->calendar ? d->calendar->MaxSelectDays() : 0;
+}
+
+void DayvaneWidget::setMaximumSelectedDays(int days) {
+  if (days >= 0)
+    d->Change([days](TDayvane& c) { c.SetMaxSelectDays(days); });
+}
+
+void DayvaneWidget::setSelectedRange(QDate start, QDate end) {
+  if (InCalendar(start) && InCalendar(end))
+    d->Change([start, end](TDayvane& c) {
+      static_cast<void>(c.SelectRange(ToTDateTime(start), ToTDateTime(end)));
+    });
+}
+
+void DayvaneWidget::setSelectedDates(const QList<QDate>& dates) {
+  std::vector<TDateTime> own;
+  for (const QDate date : dates) {
+    if (!InCalendar(date))
+      return;
+    own.push_back(ToTDateTime(date));
+  }
+  d->Change([&own](TDayvane& c) { static_cast<void>(c.SelectDates(own)); });
+}
+
 // ---- The date range ----
 
 QDate DayvaneWidget::minimumDate() const {
@@ -766,7 +847,16 @@ DayvaneWidget::SelectionMode DayvaneWidget::selectionMode() const {
 }
 
 void DayvaneWidget::setSelectionMode(SelectionMode mode) {
+  if (mode < NoSelection || mode > MultiSelection)
+    return;
   d->selectionMode = mode;
+  const TDayvaneSelectionMode own = mode == RangeSelection   ? dsmRange
+                                    : mode == MultiSelection ? dsmMultiple
+                                                             : dsmSingle;
+  d->Change([own](TDayvane& c) {
+    if (c.SelectionMode() != own)
+      c.SetSelectionMode(own);
+  });
 }
 
 DayvaneWidget::VerticalHeaderFormat DayvaneWidget::verticalHeaderFormat() const {
@@ -1034,4 +1124,15 @@ void DayvaneWidget::setBoldDateFunction(BoldDateFunction function) {
 
 void DayvaneWidget::setDateToolTipFunction(DateToolTipFunction function) {
   d->dateToolTip = std::move(function);
+}
+
+// The control asks its owner only while there is a function: without one, its single
+// mode keeps its own paths.
+void DayvaneWidget::setDateAllowedFunction(DateAllowedFunction function) {
+  d->dateAllowed = std::move(function);
+  const bool asks = bool(d->dateAllowed);
+  Private* const p = d.get();
+  d->Change([asks, p](TDayvane& c) {
+    c.SetOnDateAllowed(asks ? TGetDateEvent(p, &Private::DateAllowed) : TGetDateEvent());
+  });
 }

@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,7 @@ class DayvaneWidget : public QWidget {
   Q_PROPERTY(QDate maximumDate READ maximumDate WRITE setMaximumDate)
   Q_PROPERTY(Qt::DayOfWeek firstDayOfWeek READ firstDayOfWeek WRITE setFirstDayOfWeek)
   Q_PROPERTY(SelectionMode selectionMode READ selectionMode WRITE setSelectionMode)
+  Q_PROPERTY(int maximumSelectedDays READ maximumSelectedDays WRITE setMaximumSelectedDays)
   Q_PROPERTY(VerticalHeaderFormat verticalHeaderFormat READ verticalHeaderFormat WRITE
                  setVerticalHeaderFormat)
   Q_PROPERTY(bool weekNumbersVisible READ isWeekNumbersVisible WRITE setWeekNumbersVisible)
@@ -56,9 +58,24 @@ class DayvaneWidget : public QWidget {
 
 public:
   // As QCalendarWidget's: NoSelection leaves the selected date to the program (the
-  // calendar then takes no input at all).
-  enum SelectionMode { NoSelection, SingleSelection };
+  // calendar then takes no input at all), SingleSelection lets the user pick one day.
+  // The calendar adds two:
+  // - RangeSelection, one unbroken range of days (a booking's): a click sets one end,
+  //   the next click the other, in either order; a press dragged over the days selects
+  //   the span; Shift+click and Shift with the arrow and Page keys move the far end
+  //   from the one that stays. rangeSelected tells a finished range.
+  // - MultiSelection, any set of days: a click selects the one day, Ctrl+click adds or
+  //   removes one (as an item view's ExtendedSelection); Ctrl with the arrows moves the
+  //   keyboard's cursor alone, Ctrl+Space adds or removes its day.
+  // With week numbers shown, a click on one selects its week in these two modes.
+  enum SelectionMode { NoSelection, SingleSelection, RangeSelection, MultiSelection };
   Q_ENUM(SelectionMode)
+  // The first and the last day of the selected range, in date order.
+  struct DateRange {
+    QDate start;
+    QDate end;
+    friend bool operator==(const DateRange&, const DateRange&) = default;
+  };
   // As QCalendarWidget's: week numbers on the left, or none. The numbers restart on the
   // year start day (by default 1 January), not on ISO 8601's first week.
   enum VerticalHeaderFormat { NoVerticalHeader, ISOWeekNumbers };
@@ -73,6 +90,8 @@ public:
   QSize minimumSizeHint() const override;
 
   // ---- The selected date, years 1..9999 ----
+  // In RangeSelection and MultiSelection: the day last picked, or where the keyboard's
+  // cursor went.
   QDate selectedDate() const;
   // The month on screen; it holds the selected date except after Escape or a
   // right-button release put the selection back to the date last set.
@@ -89,10 +108,23 @@ public:
   QDate maximumDate() const;
   void setMaximumDate(QDate date);
 
+  // ---- More than one day (RangeSelection, MultiSelection) ----
+  // The range: in MultiSelection the first and last of the selected days (the cursor's
+  // day twice when none is selected), in SingleSelection the selected date twice.
+  DateRange selectedRange() const;
+  // Every selected day, in date order (the range's days one by one).
+  QList<QDate> selectedDates() const;
+  // The longest range in days, 0 (the default) for no limit: a longer click or drag is
+  // cut short at it, a key that would go past it does nothing. A negative value is
+  // ignored; a shorter limit cuts the range there.
+  int maximumSelectedDays() const;
+  void setMaximumSelectedDays(int days);
+
   // ---- Layout and view ----
   // The locale's first day of the week until one is set.
   Qt::DayOfWeek firstDayOfWeek() const;
   void setFirstDayOfWeek(Qt::DayOfWeek day);
+  // A new mode starts its selection from the selected date.
   SelectionMode selectionMode() const;
   void setSelectionMode(SelectionMode mode);
   VerticalHeaderFormat verticalHeaderFormat() const;
@@ -178,6 +210,11 @@ public:
   // enabled.
   using DateToolTipFunction = std::function<QString(QDate date)>;
   void setDateToolTipFunction(DateToolTipFunction function);
+  // Asked whether the user may select a day of the date range (an empty function: every
+  // day). The days it forbids are drawn in disabledColor, take no click, the keys skip
+  // them, and no range holds one.
+  using DateAllowedFunction = std::function<bool(QDate date)>;
+  void setDateAllowedFunction(DateAllowedFunction function);
 
 public slots:
   // Selects the date, put into the date range, and shows its month; an invalid date or
@@ -185,6 +222,14 @@ public slots:
   void setSelectedDate(QDate date);
   // Both ends at once; given the wrong way round, they are swapped.
   void setDateRange(QDate minimum, QDate maximum);
+  // In RangeSelection: the days from `start` to `end` (either order; the keyboard's
+  // cursor goes to `end`, its month shows). Ignored in another mode, or when a day is
+  // outside the date range or forbidden, or the range is longer than
+  // maximumSelectedDays.
+  void setSelectedRange(QDate start, QDate end);
+  // In MultiSelection: these days (the cursor goes to the last one given, its month
+  // shows). Ignored in another mode, or when one of them may not be selected.
+  void setSelectedDates(const QList<QDate>& dates);
   // Shows the month and leaves the selection where it is; the keys go on from the day
   // the page shows for it (the selected day in its own month).
   void setCurrentPage(int year, int month);
@@ -198,6 +243,12 @@ public slots:
 signals:
   // The selected date changed, whatever changed it (the user, a slot, the range).
   void selectionChanged();
+  // The set of selected days (selectedDates) changed, whatever changed it; during a
+  // drag, at each day the range reaches.
+  void selectedDatesChanged();
+  // In RangeSelection, the user finished a range: the button released after a second
+  // click or a drag, or a key moved it. Follows selectedDatesChanged.
+  void rangeSelected(QDate start, QDate end);
   // A day was picked with the left button (the release after the press on it).
   void clicked(QDate date);
   // Return or Enter, or a double-click on a day: the user chose the date.

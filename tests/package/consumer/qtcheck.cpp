@@ -2,6 +2,7 @@
 // at its own size in the layout, a selection box and digits in the window's picture,
 // a real click and a real key with the signals they emit, a property write that
 // repaints, a font change that resizes it in the layout, and the program's own name.
+// Started with --book: the booking, by a real click and real keys (CheckBooking).
 // Prints "qtcheck: ok" and ends the message loop, or prints what failed and exits 1.
 #include "pixels.h"
 
@@ -39,9 +40,61 @@ QMainWindow* ShownWindow() {
   return nullptr;
 }
 
+int CountColour(const QImage& image, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+  return n;
+}
+
+// The booking: a click on today (in the highlight's band) and Shift+Right twice make a
+// stay of two nights, each key a finished range that the label tells; Shift+Page Down
+// would make it longer than 14 nights and does nothing. The band grows over the days.
+void CheckBooking(QMainWindow* window, DayvaneWidget* calendar) {
+  const QDate today = QDate::currentDate();
+  Expect(calendar->selectionMode() == DayvaneWidget::RangeSelection,
+         "--book did not make the calendar select a range");
+  Expect(calendar->minimumDate() == today, "days before today can be booked");
+  const QRgb highlight = calendar->palette().color(QPalette::Highlight).rgb();
+  const QImage before = calendar->grab().toImage();
+  const QRect band = ColourBox(before, highlight);
+  Expect(band.height() >= 8, "no band in the highlight colour on today");
+
+  QStringList got;
+  QObject::connect(calendar, &DayvaneWidget::rangeSelected, [&got](QDate start, QDate end) {
+    got << "rangeSelected " + start.toString(Qt::ISODate) + " " + end.toString(Qt::ISODate);
+  });
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                    calendar->mapTo(window, band.center()));
+  for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_PageDown})
+    QTest::keyClick(window->windowHandle(), Qt::Key(key), Qt::ShiftModifier);
+  const QDate leave = today.addDays(2);
+  const QStringList expected = {
+      "rangeSelected " + today.toString(Qt::ISODate) + " " + today.addDays(1).toString(Qt::ISODate),
+      "rangeSelected " + today.toString(Qt::ISODate) + " " + leave.toString(Qt::ISODate)};
+  if (got != expected) {
+    for (const QString& line : got)
+      std::printf("qtcheck: got %s\n", qPrintable(line));
+    Fail("the click and Shift+Right twice did not finish two ranges from today");
+  }
+  Expect(calendar->selectedRange() == DayvaneWidget::DateRange{today, leave},
+         "the selected range is not today and the next two days");
+  const QString told =
+      today.toString("ddd d MMM") + " to " + leave.toString("ddd d MMM") + ": 2 nights";
+  Expect(window->findChild<QLabel*>()->text() == told, "the label does not tell the stay");
+  Expect(CountColour(calendar->grab().toImage(), highlight) > CountColour(before, highlight),
+         "the band did not grow over the stay");
+  std::printf("qtcheck: ok (booked %s)\n", qPrintable(told));
+  std::fflush(stdout);
+  QCoreApplication::exit(0);
+}
+
 void Check(QMainWindow* window, DayvaneWidget* calendar) {
   Expect(QCoreApplication::applicationName() == "qtpickaday", "the application is not named "
                                                               "after the program");
+  if (QCoreApplication::arguments().contains("--book"))
+    return CheckBooking(window, calendar);
   // Its own size, not what a layout would make of an unknown widget.
   const QSize own = calendar->sizeHint();
   Expect(own.width() > 100 && own.height() > 100, "the size hint is not a calendar's");
