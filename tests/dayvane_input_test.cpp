@@ -877,6 +877,35 @@ TEST_F(DateHintTest, TheHintShowsAtTheHoveredCellsCorner) {
   }
 }
 
+TEST_F(DateHintTest, RightToLeftTheHintCornerMovesWithItsCell) {
+  dv->SetShowWeeks(true);
+  Settle();
+  // Where the 15th's cell lies left to right, and where its hint shows.
+  const QPoint ltrPoint = CellOf(D(1999, 2, 15));
+  const TRect ltrCell = a().CellRect(2, 3);
+  Move(ltrPoint);
+  ASSERT_TRUE(WaitForHint());
+  ASSERT_EQ(program.positions.size(), 1u);
+  const TPoint ltrCorner = program.positions[0];
+  Move({-5, -5});
+  Application()->CancelHint();
+  program.positions.clear();
+
+  dv->SetBiDiMode(bdRightToLeft);
+  Settle();
+  const TRect rtlCell = a().CellRect(2, 3);
+  // (The band, 2 pixels in from the cell's left edge, goes to its mirror image.)
+  EXPECT_EQ(rtlCell.Right, dv->Width() - (ltrCell.Left + 2));
+  // Hovered at the mirror image of the point, the 15th shows its hint, at the corner
+  // moved as far as its cell.
+  Move(QPoint(dv->Width() - 1 - ltrPoint.x(), ltrPoint.y()));
+  EXPECT_EQ(log.hintsAsked.back(), "1999-02-15");
+  ASSERT_TRUE(WaitForHint());
+  EXPECT_EQ(Application()->ShownHint(), "Pay date");
+  ASSERT_EQ(program.positions.size(), 1u);
+  EXPECT_EQ(program.positions[0], (TPoint{ltrCorner.X + rtlCell.Left - ltrCell.Left, ltrCorner.Y}));
+}
+
 TEST_F(DateHintTest, AfterAPlainDayTheNextCellIsAskedAgain) {
   // The pause ends over the 16th, which has no text: nothing shows. Then the 15th:
   // its hint shows after a pause of its own, and the 17th takes it away again.
