@@ -286,8 +286,8 @@ private:
   vcl::Integer HeaderOffset() const { return FDayMode ? FGridLeft : 0; }
   // Right to left (UseRightToLeftAlignment) the calendar is laid out as its mirror
   // image, each part keeping its own drawing: every place is worked out left to right
-  // and put on the screen by ScreenX. A pixel column's place on the screen (its own
-  // inverse: a point on the screen to its place left to right).
+  // and put on the screen here. ScreenX maps a pixel column left to right to the screen,
+  // and, being its own inverse, a point on the screen back for the hit tests.
   bool Mirrored() const { return UseRightToLeftAlignment(); }
   vcl::Integer ScreenX(vcl::Integer x) const { return Mirrored() ? Width() - 1 - x : x; }
   // A part's box on the screen: where its mirror image lies.
@@ -330,9 +330,9 @@ private:
   // overlap; a range's end is marked by a frame just inside its band.
   vcl::TRect BandRect(int col, int row) const;
   vcl::TRect EndMarkRect(int col, int row) const;
-  // The header, in client coordinates: an arrow (side -1 back, on the left left to right; +1
-  // forward) is a triangle drawn in a zone that takes presses and hovering; the caption's zone is
-  // its text.
+  // The header, in client coordinates: an arrow (side -1 goes back, +1 forward; the
+  // back one is on the left, right to left on the right) is a triangle drawn in a zone
+  // that takes presses and hovering; the caption's zone is its text.
   struct THeaderArrow {
     vcl::TRect Zone;
     vcl::TPoint Points[3];

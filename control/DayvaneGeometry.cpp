@@ -216,8 +216,8 @@ TPoint TDayvane::MonthTextPoint(int month) const {
 
 // The month a press at a client point picks, 0 for none: the name at or above the
 // point, the rows reaching down without end. A point right of the fourth column
-// (the width not divisible by 4) counts as the first column of the next row, and
-// below the third row as the third row.
+// (the width not divisible by 4; right to left, left of it) counts as the first column
+// of the next row, and below the third row as the third row.
 int TDayvane::MonthAt(Integer x, Integer y) const {
   const Integer w = MonthCellWidth(), h = MonthCellHeight();
   if (w <= 0 || h <= 0)
