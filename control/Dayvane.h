@@ -200,6 +200,7 @@ public:
 protected:
   void CreateParams(vcl::TCreateParams& params) override;
   void Paint() override;
+  void BiDiModeChanged() override; // repainted, mirrored or not
 
   // ---- Mouse and keyboard (DayvaneInput) ----
   void MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, vcl::Integer x,
@@ -283,9 +284,20 @@ private:
   // The header's arrows and caption are centred over the grid in the day view, over the
   // whole control in the month view.
   vcl::Integer HeaderOffset() const { return FDayMode ? FGridLeft : 0; }
-  // Client x to grid x and back: the mouse and the hints work in the grid's coordinates.
-  vcl::Integer GridX(vcl::Integer x) const { return x - FGridLeft; }
-  vcl::Integer ClientX(vcl::Integer gridX) const { return gridX + FGridLeft; }
+  // Right to left (UseRightToLeftAlignment) the calendar is laid out as its mirror
+  // image, each part keeping its own drawing: every place is worked out left to right
+  // and put on the screen here. ScreenX maps a pixel column left to right to the screen,
+  // and, being its own inverse, a point on the screen back for the hit tests.
+  bool Mirrored() const { return UseRightToLeftAlignment(); }
+  vcl::Integer ScreenX(vcl::Integer x) const { return Mirrored() ? Width() - 1 - x : x; }
+  // A part's box on the screen: where its mirror image lies.
+  vcl::TRect Placed(const vcl::TRect& box) const;
+  // Client x to grid x and back: the mouse and the hints work in the grid's
+  // coordinates, left to right.
+  vcl::Integer GridX(vcl::Integer x) const { return ScreenX(x) - FGridLeft; }
+  vcl::Integer ClientX(vcl::Integer gridX) const { return ScreenX(gridX + FGridLeft); }
+  // The days an arrow key moves the cursor by: to the neighbour on the screen.
+  int ArrowKeyDays(vcl::Word key) const;
   // Where presses pick a day (below the day names) or a month (below the title).
   bool InDayRows(vcl::Integer y) const { return y > FGridTop + FCellHeight; }
   bool InMonthRows(vcl::Integer y) const { return y > FGridTop + 12; }
@@ -295,8 +307,8 @@ private:
   vcl::Integer DayNamesRight() const { return 7 * FCellWidth + FGridLeft + 6; }
   // The week numbers: each row's number left-aligned, a line right of them, and the
   // band a row's number stands in.
-  vcl::TPoint WeekNumberPoint(int row) const { return {4, row * FCellHeight + FGridTop}; }
-  vcl::TPoint WeekLineTop() const { return {18, FCellHeight - 3 + FGridTop}; }
+  vcl::TPoint WeekNumberPoint(int row) const;
+  vcl::TPoint WeekLineTop() const { return {ScreenX(18), FCellHeight - 3 + FGridTop}; }
   vcl::TRect WeekNumberRect(int row) const;
   // The week row (1..6) whose number is under a client point; false elsewhere or while
   // the numbers are hidden.
@@ -311,13 +323,16 @@ private:
   // Every pixel that painting the cell may change (a little more than CellRect), with
   // today's frame or without.
   vcl::TRect CellReach(int col, int row, bool today) const;
+  // How far right to left moves a column's cells from their left-to-right place.
+  vcl::Integer ColumnShift(int col) const;
   bool CellAt(vcl::Integer gridX, vcl::Integer y, int& col, int& row) const;
   // A selected range's part in a cell: the cells' bands meet without a gap or an
   // overlap; a range's end is marked by a frame just inside its band.
   vcl::TRect BandRect(int col, int row) const;
   vcl::TRect EndMarkRect(int col, int row) const;
-  // The header, in client coordinates: an arrow (side -1 left, +1 right) is a triangle
-  // drawn in a zone that takes presses and hovering; the caption's zone is its text.
+  // The header, in client coordinates: an arrow (side -1 goes back, +1 forward; the
+  // back one is on the left, right to left on the right) is a triangle drawn in a zone
+  // that takes presses and hovering; the caption's zone is its text.
   struct THeaderArrow {
     vcl::TRect Zone;
     vcl::TPoint Points[3];
@@ -349,7 +364,7 @@ private:
     vcl::TRect TodayReach;
   };
   void DrawCalendar();
-  void DrawArrow(int side); // -1 the left one, +1 the right one
+  void DrawArrow(int side); // -1 the back one (on the left, left to right), +1 the other
   void DrawCaption();
   void DrawDayView(vcl::Word year, vcl::Word month, TDayPaint paint);
   void DrawDayNames();
@@ -366,7 +381,7 @@ private:
   void DrawWeekNumbers(vcl::Word year, vcl::Word month);
   // The week number drawn left of a row (1..6) of the month's grid.
   std::string WeekNumberText(vcl::Word year, vcl::Word month, int row) const;
-  void DrawSeparator(vcl::Integer left, vcl::Integer right);
+  void DrawSeparator(vcl::Integer from, vcl::Integer to); // placed by Placed
   void DrawMonthView(vcl::Word month, vcl::Word year);
   void InvalidateCell(int col, int row);
 
@@ -494,7 +509,7 @@ private:
   std::unique_ptr<vcl::TFont> FDrawFont;
   vcl::Integer FDownX = 0;
   vcl::Integer FDownY = 0;
-  bool FLeftArrowHot = false;
+  bool FLeftArrowHot = false; // the back arrow (on the right, right to left)
   bool FRightArrowHot = false;
   bool FCaptionHot = false;
   vcl::TShortString<12> FCaptionText;

@@ -1,6 +1,8 @@
 // Where things are: the day grid, the header's arrows and caption, and the month
 // view's cells. Painting, invalidation, the mouse, the hints and the screen reader all
 // ask here; each rectangle is worked out in one place and its hit test inverts it.
+// Each is worked out left to right; right to left, ScreenX and Placed put it where its
+// mirror image lies.
 #include "Dayvane.h"
 
 #include <algorithm>
@@ -15,6 +17,33 @@ bool Contains(const TRect& r, Integer x, Integer y) {
 }
 
 } // namespace
+
+// ---- Right to left ----
+
+// The box's mirror image; a part keeps its own drawing (texts read left to right), so
+// what it draws moves by as much as its box.
+TRect TDayvane::Placed(const TRect& box) const {
+  if (!Mirrored())
+    return box;
+  return {ScreenX(box.Right - 1), box.Top, ScreenX(box.Left) + 1, box.Bottom};
+}
+
+// Left and Right swap right to left: Left goes to the next day.
+int TDayvane::ArrowKeyDays(Word key) const {
+  const int right = Mirrored() ? -1 : 1;
+  switch (key) {
+  case VK_LEFT:
+    return -right;
+  case VK_RIGHT:
+    return right;
+  case VK_UP:
+    return -7;
+  case VK_DOWN:
+    return 7;
+  default:
+    return 0;
+  }
+}
 
 // ---- Sizes ----
 
@@ -38,7 +67,12 @@ TPoint TDayvane::FittingSize() const {
 // From the control's left edge to 2 pixels short of the grid, over the row's cells.
 TRect TDayvane::WeekNumberRect(int row) const {
   const TRect line = CellRect(1, row);
-  return {0, line.Top, FGridLeft - 2, line.Bottom};
+  return Placed({0, line.Top, FGridLeft - 2, line.Bottom});
+}
+
+// 4 pixels in from the left edge of its band.
+TPoint TDayvane::WeekNumberPoint(int row) const {
+  return {WeekNumberRect(row).Left + 4, row * FCellHeight + FGridTop};
 }
 
 // Inverts WeekNumberRect over the six rows.
@@ -60,12 +94,22 @@ TPoint TDayvane::HintCorner(int col, int row) const {
 
 // ---- The day grid, over the metrics that painting measures ----
 
+// Right to left, the column's band (BandRect) goes where its mirror image lies: the
+// bands tile the grid, so the grid becomes its own mirror image, the week's first day
+// in the rightmost column.
+Integer TDayvane::ColumnShift(int col) const {
+  if (!Mirrored())
+    return 0;
+  const Integer left = (col - 1) * FCellWidth + FGridLeft + 2;
+  return Placed({left, 0, left + FCellWidth, 1}).Left - left;
+}
+
 TPoint TDayvane::CellPoint(int col, int row) const {
-  return {col * FCellWidth + FGridLeft, row * FCellHeight + FGridTop};
+  return {col * FCellWidth + FGridLeft + ColumnShift(col), row * FCellHeight + FGridTop};
 }
 
 TRect TDayvane::CellRect(int col, int row) const {
-  const Integer left = (col - 1) * FCellWidth + FGridLeft;
+  const Integer left = (col - 1) * FCellWidth + FGridLeft + ColumnShift(col);
   const Integer top = row * FCellHeight + FGridTop - 2;
   return {left, top, left + FCellWidth + 2, top + FCellHeight};
 }
@@ -113,13 +157,20 @@ bool TDayvane::CellAt(Integer gridX, Integer y, int& col, int& row) const {
 // control's right edge or from the grid's left edge. The zone that takes presses and
 // hovering reaches from the row under the top edge to the caption's baseline; on the
 // left it starts a pixel right of the tip, on the right it reaches the edge.
+// Right to left the back arrow (-1) is on the right, pointing right.
 TDayvane::THeaderArrow TDayvane::Arrow(int side) const {
+  THeaderArrow arrow;
   if (side < 0) {
     const Integer off = HeaderOffset();
-    return {{off + 6, 1, off + 15, 15}, {{off + 10, 1}, {off + 5, 6}, {off + 10, 11}}};
+    arrow = {{off + 6, 1, off + 15, 15}, {{off + 10, 1}, {off + 5, 6}, {off + 10, 11}}};
+  } else {
+    const Integer w = Width();
+    arrow = {{w - 14, 1, w, 15}, {{w - 10, 1}, {w - 10, 11}, {w - 5, 6}}};
   }
-  const Integer w = Width();
-  return {{w - 14, 1, w, 15}, {{w - 10, 1}, {w - 10, 11}, {w - 5, 6}}};
+  arrow.Zone = Placed(arrow.Zone);
+  for (TPoint& p : arrow.Points)
+    p.X = ScreenX(p.X);
+  return arrow;
 }
 
 // The caption's text as last drawn, both ends taken, from the row under the top
@@ -128,7 +179,7 @@ TRect TDayvane::CaptionZone() const {
   if (FCaptionRight <= FCaptionLeft)
     return {};
   const Integer off = HeaderOffset();
-  return {off + FCaptionLeft, 1, off + FCaptionRight + 1, 15};
+  return Placed({off + FCaptionLeft, 1, off + FCaptionRight + 1, 15});
 }
 
 bool TDayvane::InArrowZone(int side, Integer x, Integer y) const {
@@ -155,7 +206,7 @@ TRect TDayvane::MonthRect(int month) const {
   const Integer w = MonthCellWidth(), h = MonthCellHeight();
   const int col = (month - 1) % 4, row = (month - 1) / 4 + 1;
   const Integer left = col * w, top = row * h + FGridTop - 10;
-  return {left, top, left + w, top + h};
+  return Placed({left, top, left + w, top + h});
 }
 
 TPoint TDayvane::MonthTextPoint(int month) const {
@@ -165,13 +216,13 @@ TPoint TDayvane::MonthTextPoint(int month) const {
 
 // The month a press at a client point picks, 0 for none: the name at or above the
 // point, the rows reaching down without end. A point right of the fourth column
-// (the width not divisible by 4) counts as the first column of the next row, and
-// below the third row as the third row.
+// (the width not divisible by 4; right to left, left of it) counts as the first column
+// of the next row, and below the third row as the third row.
 int TDayvane::MonthAt(Integer x, Integer y) const {
   const Integer w = MonthCellWidth(), h = MonthCellHeight();
   if (w <= 0 || h <= 0)
     return 0;
-  const int column = x / w + 1;
+  const int column = ScreenX(x) / w + 1;
   const int band = std::max(0, (y - MonthRect(1).Top) / h);
   int month = column + 4 * band;
   if (month > 12)

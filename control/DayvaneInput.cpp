@@ -242,10 +242,9 @@ void TDayvane::WMKeyDown(TWMKey& message) {
   bool monthChange = false;
   if (key >= VK_LEFT && key <= VK_DOWN) {
     message.Result = 0;
-    static constexpr int days[] = {-1, -7, 1, 7}; // left, up, right, down
     if (FDayMode) {
       // At the calendar's first and last days, and at the range's ends, the cursor stops.
-      const TDateTime next = FViewDate + days[key - VK_LEFT];
+      const TDateTime next = FViewDate + ArrowKeyDays(key);
       if (!InRange(next) || !MoveCursorTo(next))
         return;
     }

@@ -44,6 +44,10 @@ void TDayvane::Paint() {
   DrawCalendar();
 }
 
+void TDayvane::BiDiModeChanged() {
+  Invalidate();
+}
+
 void TDayvane::DrawCalendar() {
   if (!FNameofDays || !FNameofMonths)
     return;
@@ -100,7 +104,7 @@ void TDayvane::DrawCaption() {
   SetBkMode(canvas.Handle(), TRANSPARENT);
   const Integer off = HeaderOffset();
   const Integer left = CentredLeft(Width(), w, off);
-  canvas.TextOut(off + left, 0, FCaptionText.str());
+  canvas.TextOut(Placed({off + left, 0, off + left + w, 1}).Left, 0, FCaptionText.str());
   canvas.Font()->SetColor(FTextColor);
   // The extent that a pointer can reach (CaptionZone): a caption wider than its band is
   // cut at 0.
@@ -109,9 +113,11 @@ void TDayvane::DrawCaption() {
 }
 
 // The etched line under the day names or the title: dark, then light one pixel lower.
-void TDayvane::DrawSeparator(Integer left, Integer right) {
+void TDayvane::DrawSeparator(Integer from, Integer to) {
   TCanvas& canvas = *Canvas();
   const Integer y = SeparatorY();
+  const TRect line = Placed({from, y, to, y + 1});
+  const Integer left = line.Left, right = line.Right;
   canvas.Pen()->SetColor(FTextColor);
   canvas.MoveTo(left, y);
   canvas.LineTo(right, y);
@@ -341,7 +347,8 @@ void TDayvane::DrawMonthView(Word month, Word year) {
   TCanvas& canvas = *Canvas();
   const Integer w = canvas.TextWidth(SelectMonthTitle);
   // Transparent, as DrawCaption left the mode; left-aligned, as the handle starts.
-  canvas.TextOut(CentredLeft(Width(), w, 0), FGridTop, SelectMonthTitle);
+  const Integer left = CentredLeft(Width(), w, 0);
+  canvas.TextOut(Placed({left, FGridTop, left + w, FGridTop + 1}).Left, FGridTop, SelectMonthTitle);
   DrawSeparator(0, Width());
 
   if (MonthCellHeight() <= 0)

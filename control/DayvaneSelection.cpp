@@ -452,8 +452,8 @@ void TDayvane::SelectingKeyDown(TWMKey& message) {
 TDayvane::TKeyAim TDayvane::KeyAim(Word key, bool ctrl) const {
   TKeyAim aim;
   if (key >= VK_LEFT && key <= VK_DOWN) {
-    static constexpr int days[] = {-1, -7, 1, 7}; // left, up, right, down
-    aim = {true, FViewDate + days[key - VK_LEFT], days[key - VK_LEFT], false};
+    const int days = ArrowKeyDays(key);
+    aim = {true, FViewDate + days, days, false};
   } else if (key == VK_PRIOR || key == VK_NEXT) {
     const int delta = key == VK_PRIOR ? -1 : 1;
     const bool years = FOptions.Contains(dvoYearKeys) && ctrl;

@@ -38,6 +38,15 @@ std::vector<TControlObserver*>& ObserversOfAll() {
 
 } // namespace
 
+const TTypeInfo& BiDiModeTypeInfo() {
+  static const TTypeInfo info{"TBiDiMode",
+                              {{"bdLeftToRight", 0},
+                               {"bdRightToLeft", 1},
+                               {"bdRightToLeftNoAlign", 2},
+                               {"bdRightToLeftReadingOnly", 3}}};
+  return info;
+}
+
 const TClassInfo& TControl::StaticClass() {
   static const TClassInfo info =
       TClassBuilder<TControl>("TControl", &TComponent::StaticClass())
@@ -54,6 +63,8 @@ const TClassInfo& TControl::StaticClass() {
           .Str("Hint", "String", &TControl::Hint, &TControl::SetHint)
           .Int<Integer>("HelpContext", "THelpContext", &TControl::HelpContext,
                         &TControl::SetHelpContext, 0)
+          .Enum("BiDiMode", BiDiModeTypeInfo(), &TControl::BiDiMode, &TControl::SetBiDiMode,
+                bdLeftToRight)
           .Build();
   return info;
 }
@@ -75,6 +86,13 @@ void TControl::BeginDestruction() {
     ObserversOfAll()[i]->ControlDestroying(*this);
   for (std::size_t i = 0; i < FObservers.size(); ++i)
     FObservers[i]->ControlDestroying(*this);
+}
+
+void TControl::SetBiDiMode(TBiDiMode value) {
+  if (value == FBiDiMode)
+    return;
+  FBiDiMode = value;
+  BiDiModeChanged();
 }
 
 void TControl::RemoveObserver(TControlObserver* observer) {

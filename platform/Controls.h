@@ -44,6 +44,18 @@ using TCursor = std::int16_t;
 inline constexpr TCursor crDefault = 0;
 const TTypeInfo& CursorTypeInfo();
 
+// Which way a control reads and lays itself out. bdRightToLeft mirrors the layout as
+// well; the other two right-to-left modes read right to left and keep the left-to-right
+// layout.
+enum class TBiDiMode {
+  bdLeftToRight,
+  bdRightToLeft,
+  bdRightToLeftNoAlign,
+  bdRightToLeftReadingOnly
+};
+using enum TBiDiMode;
+const TTypeInfo& BiDiModeTypeInfo();
+
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 using enum TMouseButton;
 
@@ -168,6 +180,12 @@ public:
   Integer HelpContext() const { return FHelpContext; }
   void SetHelpContext(Integer v) { FHelpContext = v; }
 
+  // The reading order and layout; a change tells the control (BiDiModeChanged).
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode value);
+  // Whether the control lays itself out as its mirror image.
+  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+
   // ShowHint follows the parent while ParentShowHint is true.
   bool ShowHint() const;
   void SetShowHint(bool v);
@@ -233,6 +251,7 @@ protected:
   virtual void ParentColorChanged();
   virtual void CMFontChanged(TObject* sender);
   virtual void BoundsChanged() {}
+  virtual void BiDiModeChanged() {}
 
 private:
   TWinControl* FParent = nullptr;
@@ -242,6 +261,7 @@ private:
   TCursor FCursor = crDefault;
   std::string FHint;
   Integer FHelpContext = 0;
+  TBiDiMode FBiDiMode = bdLeftToRight;
   bool FShowHint = false;
   bool FParentShowHint = true;
   TColor FColor = clWindow;

@@ -346,6 +346,16 @@ TEST_F(SideBySide, ClicksAndKeysInAWindow) {
          s.Key(Qt::Key_F5);
          return Lines{"the shortcut fired " + std::to_string(fired) + " times"};
        }},
+      {"right to left: the arrows swap, a click picks the day drawn there", THost::Window,
+       [](TSession& s) {
+         s.calendar->setLayoutDirection(Qt::RightToLeft);
+         QCoreApplication::processEvents();
+         for (Qt::Key key : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right})
+           s.Key(key);
+         s.Click(QDate(1999, 2, 3));
+         s.Click(QDate(1999, 2, 28));
+         return Lines{};
+       }},
       {"the right button with a custom context menu", THost::Window,
        [](TSession& s) {
          s.calendar->setContextMenuPolicy(Qt::CustomContextMenu);

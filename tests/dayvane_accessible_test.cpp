@@ -376,6 +376,36 @@ TEST_F(AccessibleTest, TheMonthIsATableOfDaysUnderTheDayNames) {
   EXPECT_EQ(CellSays(table->cellAt(0, 5)), "Friday, 5 February 1999 | ");
 }
 
+// Right to left the table keeps its columns (column 0 the week's first day) and each
+// cell, header and button lies where it is drawn: the mirror image of its place.
+TEST_F(AccessibleTest, RightToLeftEachCellLiesWhereItIsDrawn) {
+  dv->SetShowWeeks(true);
+  dv->SetBiDiMode(bdRightToLeft);
+  Settle();
+  QAccessibleTableInterface* table = Iface()->tableInterface();
+  ASSERT_NE(table, nullptr);
+  const int width = dv->Width(), gl = a().GridLeft(), cw = a().CellWidth();
+  for (int row : {0, 5})
+    for (int column : {0, 3, 6}) {
+      QAccessibleInterface* cell = table->cellAt(row, column);
+      ASSERT_NE(cell, nullptr);
+      // Left to right the column's band starts at gl + 2 + column * cw.
+      const int right = width - (gl + 2 + column * cw);
+      const QPoint inside =
+          w()->mapToGlobal(QPoint(right - cw / 2, a().BandRect(1, row + 1).Top + 4));
+      EXPECT_TRUE(cell->rect().contains(inside)) << row << ", " << column;
+      EXPECT_EQ(Iface()->childAt(inside.x(), inside.y()), cell) << row << ", " << column;
+    }
+  EXPECT_EQ(CellSays(table->cellAt(1, 0)), "Sunday, 7 February 1999 | ");
+  // The week numbers on the right, the button that goes back at the top right.
+  const QRect week = table->cellAt(1, 0)->tableCellInterface()->rowHeaderCells().at(0)->rect();
+  EXPECT_EQ(week.right(), w()->mapToGlobal(QPoint(width - 1, 0)).x());
+  QAccessibleInterface* back = Iface()->child(6 * 7 + 7 + 6);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->text(QAccessible::Name), "Previous month");
+  EXPECT_GT(back->rect().left(), w()->mapToGlobal(QPoint(width / 2, 0)).x());
+}
+
 // What a sighted user sees of a day beside its number: today's frame, the owner's hint
 // or bold face, the grey of a day outside the date range; all of it in the description.
 TEST_F(AccessibleTest, TodayHintsAndUnavailableDaysAreDescribed) {

@@ -21,6 +21,40 @@ namespace dayvane_input_test {
 
 using namespace input_fixture;
 
+// The tables below run both ways. Right to left the calendar is its mirror image: each
+// point a table works out left to right is pressed at its mirror image, Left and Right
+// swap, and the dates and events that follow are the same.
+class BothWays : public InputTest, public ::testing::WithParamInterface<TBiDiMode> {
+public:
+  void SetUp() override {
+    InputTest::SetUp();
+    dv->SetBiDiMode(GetParam());
+    Settle();
+  }
+  bool Rtl() const { return GetParam() == bdRightToLeft; }
+  QPoint Seen(QPoint p) const { return Rtl() ? QPoint(dv->Width() - 1 - p.x(), p.y()) : p; }
+  TRect Seen(TRect r) const {
+    return Rtl() ? TRect{dv->Width() - r.Right, r.Top, dv->Width() - r.Left, r.Bottom} : r;
+  }
+  int SeenKey(int key) const {
+    if (!Rtl())
+      return key;
+    return key == Qt::Key_Left ? Qt::Key_Right : key == Qt::Key_Right ? Qt::Key_Left : key;
+  }
+  // Day cell (col, row) where it lies left to right.
+  QPoint LtrCell(int col, int row) {
+    dv->SetBiDiMode(bdLeftToRight);
+    const QPoint p = Cell(col, row);
+    dv->SetBiDiMode(GetParam());
+    return p;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Directions, BothWays, ::testing::Values(bdLeftToRight, bdRightToLeft),
+                         [](const ::testing::TestParamInfo<TBiDiMode>& info) {
+                           return info.param == bdLeftToRight ? "LeftToRight" : "RightToLeft";
+                         });
+
 // ---- Mouse: days ---------------------------------------------------------
 
 TEST_F(InputTest, AClickInTheShownMonthRedrawsOnlyTwoCells) {
@@ -41,7 +75,7 @@ TEST_F(InputTest, AClickInTheShownMonthRedrawsOnlyTwoCells) {
   EXPECT_GT(Count(oldCell, clGreen), 0);
 }
 
-TEST_F(InputTest, ClicksOnDaysOfEveryKind) {
+TEST_P(BothWays, ClicksOnDaysOfEveryKind) {
   // February 1999 starts on a Monday: with Sunday first, 31 January leads the grid
   // and 1..13 March trail it.
   struct Case {
@@ -62,7 +96,7 @@ TEST_F(InputTest, ClicksOnDaysOfEveryKind) {
     SCOPED_TRACE(c.what);
     dv->SetShowWeeks(c.weeks);
     Start(D(1999, 2, 11));
-    Click(Cell(c.col, c.row));
+    Click(Seen(LtrCell(c.col, c.row)));
     EXPECT_EQ(Selected(), c.selected);
     EXPECT_EQ(Ymd(a().ViewDate()), c.selected);
     EXPECT_EQ(a().Caption(), c.caption);
@@ -73,28 +107,28 @@ TEST_F(InputTest, ClicksOnDaysOfEveryKind) {
   }
 }
 
-TEST_F(InputTest, TheEdgesOfTheDayGrid) {
+TEST_P(BothWays, TheEdgesOfTheDayGrid) {
   dv->SetShowWeeks(true);
   Start(D(1999, 2, 11));
   const int cw = a().CellWidth(), ch = a().CellHeight(), gl = a().GridLeft();
   const int row2 = Cell(1, 2).y();
   // The week-number column selects the first day of its row ...
-  Click({gl - 1, row2});
+  Click(Seen(QPoint{gl - 1, row2}));
   EXPECT_EQ(Selected(), "1999-02-07");
   // ... and its leftmost pixels, a whole cell left of the grid, the day before it.
-  Click({gl - cw, row2});
+  Click(Seen(QPoint{gl - cw, row2}));
   EXPECT_EQ(Selected(), "1999-02-06");
   // The top pixel row of the first week selects nothing; one lower selects.
   Start(D(1999, 2, 11));
   const int top = a().GridTop() + ch;
-  Click({Cell(3, 1).x(), top});
+  Click(Seen(QPoint{LtrCell(3, 1).x(), top}));
   EXPECT_EQ(Selected(), "1999-02-11");
   EXPECT_EQ(log.events, Events{});
-  Click({Cell(3, 1).x(), top + 1});
+  Click(Seen(QPoint{LtrCell(3, 1).x(), top + 1}));
   EXPECT_EQ(Selected(), "1999-02-02");
   // Right of and below the grid count as its last column and row.
   Start(D(1999, 2, 11));
-  Click({dv->Width() - 2, dv->Height() - 2});
+  Click(Seen(QPoint{dv->Width() - 2, dv->Height() - 2}));
   EXPECT_EQ(Selected(), "1999-03-13");
 }
 
@@ -123,7 +157,7 @@ TEST_F(InputTest, TheReleaseReportsOnlyNearThePress) {
 
 // ---- Mouse: the header ----------------------------------------------------
 
-TEST_F(InputTest, ArrowsAndCaptionInBothViews) {
+TEST_P(BothWays, ArrowsAndCaptionInBothViews) {
   enum Zone { Left, Right, Title };
   enum View { Days, Months };
   struct Case {
@@ -165,7 +199,7 @@ TEST_F(InputTest, ArrowsAndCaptionInBothViews) {
     Start(c.from);
     const QPoint p = c.zone == Left ? LeftArrow() : c.zone == Right ? RightArrow() : Caption();
     dv->SetMonthSelect(c.monthSelect);
-    Click(p);
+    Click(Seen(p));
     EXPECT_EQ(Selected(), c.selected);
     EXPECT_EQ(Ymd(a().ViewDate()), c.selected);
     EXPECT_EQ(a().Caption(), c.caption);
@@ -175,46 +209,47 @@ TEST_F(InputTest, ArrowsAndCaptionInBothViews) {
   }
 }
 
-TEST_F(InputTest, HoverLightsTheArrowsAndTheCaption) {
+// (Right to left the back arrow, "left" here, is the one on the right.)
+TEST_P(BothWays, HoverLightsTheArrowsAndTheCaption) {
   Settle();
-  const QPoint rightTip{dv->Width() - 8, 6};
+  const QPoint rightTip = Seen(QPoint{dv->Width() - 8, 6});
   auto litRight = [&] { return img().pixel(rightTip) == ColorToQRgb(clTeal); };
   auto captionTeal = [&] {
     const int off = a().GridLeft();
-    return Count({off + a().CaptionLeft(), 0, off + a().CaptionRight(), 13}, clTeal);
+    return Count(Seen(TRect{off + a().CaptionLeft(), 0, off + a().CaptionRight(), 13}), clTeal);
   };
-  Move(RightArrow());
+  Move(Seen(RightArrow()));
   EXPECT_TRUE(a().RightArrowHot());
   EXPECT_TRUE(litRight());
-  Move(LeftArrow());
+  Move(Seen(LeftArrow()));
   EXPECT_TRUE(a().LeftArrowHot());
   EXPECT_FALSE(a().RightArrowHot());
   EXPECT_FALSE(litRight());
-  EXPECT_EQ(img().pixel(a().GridLeft() + 8, 6), ColorToQRgb(clTeal));
-  Move(Caption());
+  EXPECT_EQ(img().pixel(Seen(QPoint{a().GridLeft() + 8, 6})), ColorToQRgb(clTeal));
+  Move(Seen(Caption()));
   EXPECT_FALSE(a().LeftArrowHot());
   EXPECT_GT(captionTeal(), 10);
   // Without month selection the caption never lights.
-  Move({5, 60});
+  Move(Seen(QPoint{5, 60}));
   EXPECT_EQ(captionTeal(), 0);
   dv->SetMonthSelect(false);
-  Move(Caption());
+  Move(Seen(Caption()));
   EXPECT_FALSE(a().CaptionHot());
   EXPECT_EQ(captionTeal(), 0);
   // Leaving the control straight from a lit arrow leaves it lit, in repaints too,
   // until a move over the control finds the pointer elsewhere.
-  Move(RightArrow());
+  Move(Seen(RightArrow()));
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(w(), &leave);
   dv->Repaint();
   EXPECT_TRUE(litRight());
-  Move({5, 60});
+  Move(Seen(QPoint{5, 60}));
   EXPECT_FALSE(litRight());
 }
 
 // ---- Mouse: the month view --------------------------------------------------
 
-TEST_F(InputTest, MonthPicks) {
+TEST_P(BothWays, MonthPicks) {
   dv->SetWidth(139); // 3 pixels right of the fourth column: the rule's "column 5"
   struct Case {
     const char* what;
@@ -236,7 +271,7 @@ TEST_F(InputTest, MonthPicks) {
     dv->SetDayMode(false);
     Start(c.from);
     const int cw = a().MonthCellWidth(), ch = a().MonthCellHeight();
-    Click({(c.col - 1) * cw + 5, c.row * ch + a().GridTop() - 10 + c.dy});
+    Click(Seen(QPoint{(c.col - 1) * cw + 5, c.row * ch + a().GridTop() - 10 + c.dy}));
     EXPECT_EQ(Selected(), c.selected);
     EXPECT_EQ(Ymd(a().ViewDate()), c.selected);
     EXPECT_TRUE(dv->DayMode());
@@ -247,11 +282,11 @@ TEST_F(InputTest, MonthPicks) {
   // right of December there it names no month and nothing happens.
   dv->SetDayMode(false);
   Start(D(1999, 2, 11));
-  Click({3 * a().MonthCellWidth() + 5, dv->Height() - 1});
+  Click(Seen(QPoint{3 * a().MonthCellWidth() + 5, dv->Height() - 1}));
   EXPECT_EQ(Selected(), "1999-12-11");
   dv->SetDayMode(false);
   Start(D(1999, 2, 11));
-  Click({dv->Width() - 1, dv->Height() - 1});
+  Click(Seen(QPoint{dv->Width() - 1, dv->Height() - 1}));
   EXPECT_EQ(Selected(), "1999-02-11");
   EXPECT_FALSE(dv->DayMode());
 }
@@ -461,7 +496,7 @@ TEST_F(InputTest, TheSecondPressOfADoubleClick) {
 
 // ---- Keyboard --------------------------------------------------------------
 
-TEST_F(InputTest, KeysInBothViews) {
+TEST_P(BothWays, KeysInBothViews) {
   struct Case {
     const char* what;
     TDateTime from;
@@ -501,7 +536,7 @@ TEST_F(InputTest, KeysInBothViews) {
     SCOPED_TRACE(c.what);
     dv->SetDayMode(c.dayMode);
     Start(c.from);
-    Key(c.key);
+    Key(SeenKey(c.key));
     EXPECT_EQ(Selected(), c.selected);
     EXPECT_EQ(Ymd(a().ViewDate()), c.selected);
     EXPECT_EQ(a().Caption(), c.caption);
@@ -840,6 +875,35 @@ TEST_F(DateHintTest, TheHintShowsAtTheHoveredCellsCorner) {
     EXPECT_EQ(Application()->ShownHint(), "");
     EXPECT_FALSE(a().HintShown());
   }
+}
+
+TEST_F(DateHintTest, RightToLeftTheHintCornerMovesWithItsCell) {
+  dv->SetShowWeeks(true);
+  Settle();
+  // Where the 15th's cell lies left to right, and where its hint shows.
+  const QPoint ltrPoint = CellOf(D(1999, 2, 15));
+  const TRect ltrCell = a().CellRect(2, 3);
+  Move(ltrPoint);
+  ASSERT_TRUE(WaitForHint());
+  ASSERT_EQ(program.positions.size(), 1u);
+  const TPoint ltrCorner = program.positions[0];
+  Move({-5, -5});
+  Application()->CancelHint();
+  program.positions.clear();
+
+  dv->SetBiDiMode(bdRightToLeft);
+  Settle();
+  const TRect rtlCell = a().CellRect(2, 3);
+  // (The band, 2 pixels in from the cell's left edge, goes to its mirror image.)
+  EXPECT_EQ(rtlCell.Right, dv->Width() - (ltrCell.Left + 2));
+  // Hovered at the mirror image of the point, the 15th shows its hint, at the corner
+  // moved as far as its cell.
+  Move(QPoint(dv->Width() - 1 - ltrPoint.x(), ltrPoint.y()));
+  EXPECT_EQ(log.hintsAsked.back(), "1999-02-15");
+  ASSERT_TRUE(WaitForHint());
+  EXPECT_EQ(Application()->ShownHint(), "Pay date");
+  ASSERT_EQ(program.positions.size(), 1u);
+  EXPECT_EQ(program.positions[0], (TPoint{ltrCorner.X + rtlCell.Left - ltrCell.Left, ltrCorner.Y}));
 }
 
 TEST_F(DateHintTest, AfterAPlainDayTheNextCellIsAskedAgain) {

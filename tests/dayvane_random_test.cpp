@@ -342,7 +342,7 @@ protected:
       dv->SetEnabled(true);
       form->SetEnabled(true);
     }
-    switch (R(0, 18)) {
+    switch (R(0, 19)) {
     case 0:
     case 1:
       DateWrite(kind, 0, Word(OneOf({0, 1, 15, 28, 29, 30, 31, 32, 65535, R(1, 31)})));
@@ -435,6 +435,12 @@ protected:
       const auto options = TDayvaneOptions(std::uint64_t(R(0, 7)));
       Trace("Options := %llu", static_cast<unsigned long long>(std::uint64_t(options)));
       dv->SetOptions(options);
+      break;
+    }
+    case 18: {
+      const bool rtl = !dv->UseRightToLeftAlignment();
+      Trace("BiDiMode := %s", rtl ? "bdRightToLeft" : "bdLeftToRight");
+      dv->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
       break;
     }
     case 17: {

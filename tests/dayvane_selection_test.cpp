@@ -54,7 +54,15 @@ public:
   }
   QPoint WeekNumber(int row) {
     const TRect r = a().CellRect(1, row);
-    return {5, (r.Top + r.Bottom) / 2};
+    return Seen({5, (r.Top + r.Bottom) / 2});
+  }
+  // Right to left (the table run both ways): a point worked out left to right at its
+  // mirror image, Left and Right swapped.
+  QPoint Seen(QPoint p) const { return rtl ? QPoint(dv->Width() - 1 - p.x(), p.y()) : p; }
+  int SeenKey(int key) const {
+    if (!rtl)
+      return key;
+    return key == Qt::Key_Left ? Qt::Key_Right : key == Qt::Key_Right ? Qt::Key_Left : key;
   }
   void ClickOn(TDateTime date, Qt::KeyboardModifiers mods = {}) {
     QTest::mouseClick(w(), Qt::LeftButton, mods, At(date));
@@ -105,7 +113,16 @@ public:
   }
 
   std::set<TDateTime> forbidden;
+  bool rtl = false;
 };
+
+class SelectionBothWays : public SelectionTest, public ::testing::WithParamInterface<TBiDiMode> {};
+
+INSTANTIATE_TEST_SUITE_P(Directions, SelectionBothWays,
+                         ::testing::Values(bdLeftToRight, bdRightToLeft),
+                         [](const ::testing::TestParamInfo<TBiDiMode>& info) {
+                           return info.param == bdLeftToRight ? "LeftToRight" : "RightToLeft";
+                         });
 
 using Act = std::function<void(SelectionTest&)>;
 Act DayClick(TDateTime date, Qt::KeyboardModifiers mods = {}) {
@@ -114,7 +131,7 @@ Act DayClick(TDateTime date, Qt::KeyboardModifiers mods = {}) {
 Act Press(int key, Qt::KeyboardModifiers mods = {}) {
   return [=](SelectionTest& t) {
     t.Focus();
-    t.Key(key, mods);
+    t.Key(t.SeenKey(key), mods);
   };
 }
 Act DayDrag(TDateTime from, TDateTime to) {
@@ -127,7 +144,7 @@ Act WeekClick(int row, Qt::KeyboardModifiers mods = {}) {
   };
 }
 Act NextMonth() {
-  return [](SelectionTest& t) { t.Click(t.RightArrow()); };
+  return [](SelectionTest& t) { t.Click(t.Seen(t.RightArrow())); };
 }
 
 constexpr auto Shift = Qt::ShiftModifier;
@@ -146,7 +163,9 @@ struct TCase {
   bool showWeeks = false;
 };
 
-TEST_F(SelectionTest, InputMakesTheSelection) {
+// (Day clicks go where the calendar draws the day, right to left too.)
+TEST_P(SelectionBothWays, InputMakesTheSelection) {
+  rtl = GetParam() == bdRightToLeft;
   const auto F = [](int d) { return D(1999, 2, d); };
   const TDateTime Mar3 = D(1999, 3, 3);
   const TCase cases[] = {
@@ -389,6 +408,7 @@ TEST_F(SelectionTest, InputMakesTheSelection) {
     dv->SetSelectionMode(c.mode);
     dv->SetMaxSelectDays(c.maxDays);
     dv->SetShowWeeks(c.showWeeks);
+    dv->SetBiDiMode(GetParam());
     form->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Handle()));
     QApplication::setActiveWindow(form->Handle());

@@ -445,7 +445,8 @@ TEST_F(DayvaneTest, PublishedPropertiesInDeclaredOrder) {
   // clang-format off
   const std::vector<std::string> expected{
       "Name",           "Tag",          "Left",          "Top",           "Width",
-      "Height",         "Cursor",       "Hint",          "HelpContext",   "TextColor",
+      "Height",         "Cursor",       "Hint",          "HelpContext",   "BiDiMode",
+      "TextColor",
       "SelectColor",    "InversColor",  "WeekendColor",  "NameofDays",    "NameofMonths",
       "YearStartAt",    "ShowWeeks",    "StartDay",      "DayMode",       "Day",
       "Month",          "Year",         "MonthSelect",   "BevelInner",    "BevelOuter",
@@ -465,6 +466,7 @@ TEST_F(DayvaneTest, PublishedPropertiesInDeclaredOrder) {
   } defaults[] = {{"Tag", std::int64_t(0)},
                   {"Cursor", std::int64_t(0)},
                   {"HelpContext", std::int64_t(0)},
+                  {"BiDiMode", TIdent{"bdLeftToRight"}},
                   {"Day", std::int64_t(1)},
                   {"Month", std::int64_t(1)},
                   {"Year", std::int64_t(1)},

@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -230,6 +231,86 @@ TEST_F(WidgetTest, ItsPictureIsTheControlsPixelForPixel) {
   const QImage shot = window->grab().toImage();
   EXPECT_GT(CountColour(shot, qRgb(0, 0x80, 0x80)), 100);
   EXPECT_GT(CountColour(shot, qRgb(0, 0, 0)), 150);
+}
+
+// Counts the paint events a widget gets.
+struct TPaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    paints += event->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+TEST_F(WidgetTest, RightToLeftItIsTheMirrorImageAndLeftGoesForward) {
+  TDayvaneAccess access{Control()};
+  const QImage ltr = Picture();
+  TRect bands[7][6];
+  for (int col = 1; col <= 7; ++col)
+    for (int row = 1; row <= 6; ++row)
+      bands[col - 1][row - 1] = access.BandRect(col, row);
+
+  TPaintCounter counter;
+  calendar->focusProxy()->installEventFilter(&counter);
+  window->setLayoutDirection(Qt::RightToLeft); // reaches the widget as a change event
+  QApplication::processEvents();
+  EXPECT_EQ(counter.paints, 1);
+  EXPECT_EQ(Control().BiDiMode(), bdRightToLeft);
+  // Each day cell shows what it showed, in the mirrored column.
+  const QImage rtl = Picture();
+  const int w = Control().Width();
+  const int left = calendar->focusProxy()->x();
+  for (int col = 1; col <= 7; ++col)
+    for (int row = 1; row <= 6; ++row) {
+      const TRect band = bands[col - 1][row - 1];
+      int differ = 0;
+      for (int y = band.Top; y < band.Bottom; ++y)
+        for (int x = band.Left; x < band.Right; ++x)
+          differ += ltr.pixel(x, y) != rtl.pixel(left + w - band.Right + x - band.Left, y);
+      EXPECT_EQ(differ, 0) << col << ", " << row;
+    }
+
+  // Real input through the window: Left goes to the next day, a click picks the day
+  // drawn under it.
+  Click(CellCenter(QDate(1999, 2, 17)));
+  Key(Qt::Key_Left);
+  Key(Qt::Key_Left);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(calendar->selectedDate(), QDate(1999, 2, 18));
+  const QPoint first = calendar->mapTo(window.get(), QPoint(left + w - 1 - 5, 60));
+  Click(first); // the rightmost column: Sunday 7 February
+  EXPECT_EQ(calendar->selectedDate(), QDate(1999, 2, 7));
+
+  // The application's direction reaches it as well, and back.
+  window->setLayoutDirection(Qt::LeftToRight);
+  window->setAttribute(Qt::WA_SetLayoutDirection, false); // follow the application
+  QApplication::setLayoutDirection(Qt::RightToLeft);
+  QApplication::processEvents();
+  EXPECT_EQ(Control().BiDiMode(), bdRightToLeft);
+  QApplication::setLayoutDirection(Qt::LeftToRight);
+  QApplication::processEvents();
+  EXPECT_EQ(Control().BiDiMode(), bdLeftToRight);
+  calendar->focusProxy()->removeEventFilter(&counter);
+
+  // A picture to look at (pictures/rtl.png in the test's working directory): in Hebrew,
+  // with week numbers.
+  window->setLayoutDirection(Qt::RightToLeft);
+  window->setLocale(QLocale(QLocale::Hebrew, QLocale::Israel));
+  calendar->setLocale(window->locale());
+  calendar->setWeekNumbersVisible(true);
+  QApplication::processEvents();
+  QDir().mkpath("pictures");
+  calendar->grab().save("pictures/rtl.png");
+
+  // Given more room than it takes, it stands in the leading corner: the top right one.
+  DayvaneWidget alone;
+  alone.setLayoutDirection(Qt::RightToLeft);
+  alone.resize(alone.sizeHint() + QSize(60, 20));
+  alone.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&alone));
+  EXPECT_EQ(alone.focusProxy()->geometry().topRight(), QPoint(alone.width() - 1, 0));
+  alone.setLayoutDirection(Qt::LeftToRight);
+  EXPECT_EQ(alone.focusProxy()->geometry().topLeft(), QPoint(0, 0));
 }
 
 TEST_F(WidgetTest, AFontChangeResizesItInTheLayout) {

@@ -3,6 +3,7 @@
 // and uses the calendar widget without ever running the layer, ending with the widget
 // gone before or after its QApplication. Like the AppTeardown tests these run with
 // DAYVANE_TEST_OWN_APP=1 (ctest sets it), so that the tests' main makes no QApplication.
+#include "Dayvane.h"
 #include "DayvaneWidget.h"
 #include "Forms.h"
 
@@ -52,6 +53,13 @@ TEST_F(QtProgram, InitializeWithArgumentsTakesQtsOwnOptions) {
   EXPECT_EQ(QGuiApplication::platformName(), "minimal");
   EXPECT_EQ(QApplication::style()->name(), "windows");
   EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+  {
+    // The calendar widget takes the direction: its control lays itself out mirrored.
+    DayvaneWidget calendar;
+    auto* control = dynamic_cast<TDayvane*>(TCustomControl::FromHandle(calendar.focusProxy()));
+    EXPECT_NE(control, nullptr);
+    EXPECT_EQ(control ? control->BiDiMode() : bdLeftToRight, bdRightToLeft);
+  }
   // Qt took its options out; the program's own are left.
   ASSERT_EQ(argc, 2);
   EXPECT_STREQ(argv[1], "--the-programs-own");

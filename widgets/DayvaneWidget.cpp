@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPalette>
 #include <QPointer>
+#include <QStyle>
 #include <QToolTip>
 
 #include <algorithm>
@@ -251,6 +252,12 @@ struct DayvaneWidget::Private {
     });
   }
 
+  // The widget's layout direction: right to left, the calendar is its mirror image.
+  void ApplyDirection() {
+    const bool rtl = q->layoutDirection() == Qt::RightToLeft;
+    Change([rtl](TDayvane& c) { c.SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight); });
+  }
+
   QColor ReadColor(TColor (TDayvane::*read)() const) const;
   void SetOwnColor(TOwnColor which, std::optional<QColor> color);
 
@@ -400,8 +407,11 @@ struct DayvaneWidget::Private {
           return;
     }
     const QSize size = OwnSize();
+    // At its natural size in the leading corner: the top right one right to left.
     const QPoint at = size == natural
-                          ? QPoint()
+                          ? QStyle::alignedRect(q->layoutDirection(), Qt::AlignLeft | Qt::AlignTop,
+                                                size, QRect(QPoint(), room))
+                                .topLeft()
                           : QRect(QPoint(), room).center() - QRect(QPoint(), size).center();
     calendar->SetBounds(at.x(), at.y(), size.width(), size.height());
     fitting = false;
@@ -610,6 +620,7 @@ DayvaneWidget::DayvaneWidget(QWidget* parent)
   c.SetOnRangeSelect({d.get(), &Private::RangeSelect});
   c.SetOptions({dvoHomeEnd, dvoYearKeys, dvoWheel});
   d->Restyle();
+  d->ApplyDirection();
   d->Fit();
   d->ApplyLocale();
   d->shown = d->Look();
@@ -666,6 +677,11 @@ void DayvaneWidget::changeEvent(QEvent* event) {
       break;
     case QEvent::LocaleChange:
       d->ApplyLocale();
+      break;
+    case QEvent::LayoutDirectionChange:
+      d->ApplyDirection();
+      if (alive)
+        d->Fit(); // the leading corner moved
       break;
     default:
       break;
