@@ -76,7 +76,7 @@ QPalette HighContrast() {
   return p;
 }
 
-// The calendar in a window, Arial 11 px; "now" is 11 February 1999, and the page
+// The calendar in a window, Arial 11 px aliased; "now" is 11 February 1999, and the page
 // shows neighbouring days of January and March. The application's palette and
 // style are put back after each test.
 class LookTest : public DayvaneTest {
@@ -87,6 +87,9 @@ public:
     window = std::make_unique<QWidget>();
     QFont font("Arial");
     font.setPixelSize(11);
+    // Aliased, so that the texts' pixels are their colours themselves (a smooth glyph
+    // may have no pixel it covers whole).
+    font.setStyleStrategy(QFont::NoAntialias);
     window->setFont(font);
     auto* layout = new QVBoxLayout(window.get());
     calendar = new DayvaneWidget;

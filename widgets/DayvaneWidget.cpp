@@ -39,9 +39,11 @@ TColor ToTColor(const QColor& color) {
 }
 
 // The control's font for a Qt font: the family, the pixel height it has on the
-// widget's screen, the styles.
+// widget's screen, the styles, and smooth unless the font asks for no anti-aliasing
+// (as Qt's widgets draw it).
 void ToTFont(const QFont& from, const QFontInfo& info, TFont& to) {
   to.SetName(from.family().toStdString());
+  to.SetQuality(from.styleStrategy() & QFont::NoAntialias ? fqNonAntialiased : fqAntialiased);
   to.SetHeight(-std::max(1, info.pixelSize()));
   TFontStyles style;
   auto add = [&style](TFontStyle s) {
