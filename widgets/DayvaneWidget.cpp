@@ -130,6 +130,7 @@ public:
 protected:
   std::string DayColumnName(int day) const override;
   Integer DayNamesWidth() const override;
+  Integer DayNamesBottom() const override;
   void BoundsChanged() override;
   void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
   void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
@@ -541,6 +542,16 @@ Integer THostedDayvane::DayNamesWidth() const {
     widest = std::max(widest, Canvas()->TextWidth(text));
   }
   return widest;
+}
+
+Integer THostedDayvane::DayNamesBottom() const {
+  Integer lowest = 0;
+  for (const QString& name : FHost.columnNames) {
+    std::string text = " ";
+    text += name.toStdString();
+    lowest = std::max(lowest, Canvas()->TextReach(text).Bottom);
+  }
+  return lowest;
 }
 
 // The widget's accessible name, when the program gave one, names the table.
