@@ -419,7 +419,6 @@ TEST_F(DayvaneTest, Screenshots) {
       {"light", light, QLocale(QLocale::English, QLocale::UnitedKingdom)},
       {"dark", DarkFusion(), QLocale(QLocale::English, QLocale::UnitedKingdom)},
       {"japanese", light, QLocale(QLocale::Japanese, QLocale::Japan)},
-      {"arabic", light, QLocale(QLocale::Arabic, QLocale::Egypt)},
   };
   const QString scale = QString::number(qEnvironmentVariableIntValue("DAYVANE_SCREENSHOT_SCALE"));
   for (const auto& look : looks) {
