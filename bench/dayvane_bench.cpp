@@ -7,7 +7,10 @@
 // The calendar is the demo's own, loaded from its stored form (Arial 11 px, 136 x 152,
 // the demo's date-hint handlers), showing February 1999: its handler marks the 1st,
 // the 15th and the 21st, so bold dates are drawn. QCalendarWidget shows the same
-// month in the same font at exactly the same size.
+// month in the same font at exactly the same size. The Qt widget's full paint, its text
+// smooth as Qt's widgets draw it, is measured against QCalendarWidget's render of the
+// same month at the widget's size in the same font.
+#include "DayvaneWidget.h"
 #include "udayvane.h"
 
 #include "DayvaneWidget.h"
@@ -144,6 +147,57 @@ void BM_FullPaint_QCalendarWidget(benchmark::State& state) {
     RenderQtCalendar(*calendar, image);
 }
 BENCHMARK(BM_FullPaint_QCalendarWidget);
+
+// ---- The Qt widget's full paint, smooth ----
+
+// The widget as a Qt program shows it: February 1999, Arial 11 px (smooth, as Qt's
+// widgets draw it), its own size, on screen; the control inside it repaints all of it.
+struct TFace {
+  QWidget window;
+  DayvaneWidget* widget = new DayvaneWidget(&window);
+  TDayvane* dv = nullptr;
+  TFace() {
+    QFont font("Arial");
+    font.setPixelSize(11);
+    window.setFont(font);
+    widget->setSelectedDate(QDate(1999, 2, 11));
+    widget->setCurrentPage(1999, 2);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+      std::fprintf(stderr, "the widget's window was not exposed\n");
+    dv = dynamic_cast<TDayvane*>(TCustomControl::FromHandle(widget->focusProxy()));
+    if (dv->Font()->Quality() != fqAntialiased)
+      std::fprintf(stderr, "the widget's text is not smooth\n");
+    for (int warm = 0; warm < 3; ++warm)
+      dv->Repaint();
+  }
+};
+
+void BM_FullPaint_WidgetSmooth(benchmark::State& state) {
+  TFace face;
+  for (auto _ : state)
+    FullPaint(*face.dv);
+}
+BENCHMARK(BM_FullPaint_WidgetSmooth);
+
+// QCalendarWidget's render of the same month at the widget's size, in its font.
+void BM_FullPaint_WidgetSmooth_QCalendarWidget(benchmark::State& state) {
+  TFace face;
+  QCalendarWidget calendar;
+  calendar.setFont(face.window.font());
+  calendar.setSelectedDate(QDate(1999, 2, 11));
+  calendar.setCurrentPage(1999, 2);
+  calendar.setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  calendar.layout()->setSizeConstraint(QLayout::SetNoConstraint);
+  calendar.setMinimumSize(0, 0);
+  calendar.resize(face.widget->size());
+  calendar.ensurePolished();
+  QImage image(calendar.size(), QImage::Format_RGB32);
+  calendar.render(&image);
+  for (auto _ : state)
+    RenderQtCalendar(calendar, image);
+}
+BENCHMARK(BM_FullPaint_WidgetSmooth_QCalendarWidget);
 
 // The texts of the day view (caption, 7 day names, 42 day numbers) at their places,
 // in the calendar's font: what any paint of it must at least draw.
@@ -687,6 +741,10 @@ public:
     // Reported only: Qt's cost depends on the machine's fonts and style (see the start).
     Ratio("QCalendarWidget render / full paint", "BM_FullPaint_QCalendarWidget",
           "BM_FullPaint_Dayvane", "", 0);
+    Ratio("QCalendarWidget render / widget's smooth paint",
+          "BM_FullPaint_WidgetSmooth_QCalendarWidget", "BM_FullPaint_WidgetSmooth", ">=", 50);
+    Ratio("widget's smooth paint / full paint", "BM_FullPaint_WidgetSmooth", "BM_FullPaint_Dayvane",
+          "", 0);
     Ratio("full paint / pre-shaped text floor", "BM_FullPaint_Dayvane",
           "BM_FullPaint_PreShapedFloor", "<=", 1.2);
     Ratio("full paint / text floor", "BM_FullPaint_Dayvane", "BM_FullPaint_TextFloor", "", 0);

@@ -220,6 +220,9 @@ protected:
   virtual std::string DayColumnName(int day) const;
   // The width the names need, their leading space included; 0: no more than a number.
   virtual vcl::Integer DayNamesWidth() const { return 0; }
+  // How far below their top the names' ink may reach (TCanvas::TextReach); 0: no
+  // further than a number's.
+  virtual vcl::Integer DayNamesBottom() const { return 0; }
   // The host's names or their width changed: sized again and repainted.
   void DayNamesChanged() { FontChanged(this); }
 

@@ -47,10 +47,14 @@ int TDayvane::ArrowKeyDays(Word key) const {
 
 // ---- Sizes ----
 
-// "99" with 3 pixels either side; the font's line height with 2 above and below.
+// "99" with 3 pixels either side; the font's line height with 2 above and below. Names
+// whose ink reaches lower than the font's line (a CJK face's ideographs, under a Latin
+// font's metrics) make the cells taller, so that the separator (SeparatorY) lies under
+// their ink rather than across it.
 TPoint TDayvane::DayCellSize() const {
   const TCanvas& canvas = *Canvas();
-  return {std::max(canvas.TextWidth("99"), DayNamesWidth()) + 6, canvas.TextHeight("99") + 4};
+  const Integer line = std::max(canvas.TextHeight("99"), DayNamesBottom());
+  return {std::max(canvas.TextWidth("99"), DayNamesWidth()) + 6, line + 4};
 }
 
 Integer TDayvane::GridWidth() const {

@@ -2,8 +2,9 @@
 // and how texts go. Private to the layer.
 //
 // Fills, lines, dots, polygons and texts are written straight into the image as
-// spans (see PixelWriter.h): a text's rows of ink are found once, when it is first
-// shaped. Texts whose pixels are not all the pen's (or not known to be) go through one
+// spans (see PixelWriter.h): a text's rows of ink, with the coverage of a smooth
+// glyph's edges, are found once, when it is first shaped. Texts whose pixels cannot be
+// made so (or not known to be) go through one
 // QPainter, kept open for a whole paint and told a font or pen only when it differs
 // from the one it has. The painter draws texts scaled by the image's device pixel
 // ratio, so glyphs get the whole resolution.
@@ -45,7 +46,8 @@ struct TDeviceContext : TPixelWriter {
     Restrict(clip);
   }
 
-  // The painter on the image, without anti-aliasing, for drawing that stays inside
+  // The painter on the image, without anti-aliasing (but for a smooth font's texts,
+  // see UseFont), for drawing that stays inside
   // `box` (device pixels). It is clipped only once something reaches past a visible
   // rectangle: Qt's clipping to a region costs more than the drawing inside it.
   QPainter& Painter(const QRect& box) {
@@ -98,6 +100,9 @@ struct TDeviceContext : TPixelWriter {
   void UseFont(std::uint64_t serial, const QFont& font) {
     if (serial != FFontSerial) {
       FPainter->setFont(font);
+      // (A smooth font's glyphs are smooth only where the painter allows it.)
+      FPainter->setRenderHint(QPainter::TextAntialiasing,
+                              !(font.styleStrategy() & QFont::NoAntialias));
       FFontSerial = serial;
     }
   }

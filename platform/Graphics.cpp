@@ -336,6 +336,12 @@ const TTypeInfo& FontPitchTypeInfo() {
   return info;
 }
 
+const TTypeInfo& FontQualityTypeInfo() {
+  static const TTypeInfo info{"TFontQuality",
+                              {{"fqDefault", 0}, {"fqNonAntialiased", 1}, {"fqAntialiased", 2}}};
+  return info;
+}
+
 const TTypeInfo& FontCharsetTypeInfo() {
   static const TTypeInfo info{
       "TFontCharset",
@@ -358,6 +364,7 @@ const TClassInfo& TFont::StaticClass() {
           .Range(-MaxFontHeight, MaxFontHeight)
           .Str("Name", "TFontName", &TFont::Name, &TFont::SetName)
           .Enum("Pitch", FontPitchTypeInfo(), &TFont::Pitch, &TFont::SetPitch, fpDefault)
+          .Enum("Quality", FontQualityTypeInfo(), &TFont::Quality, &TFont::SetQuality, fqDefault)
           .Int<Integer>("Size", "Integer", &TFont::Size, &TFont::SetSize)
           .Range(-MaxFontSize, MaxFontSize)
           .StoredIf([](TFont&) { return false; })
@@ -381,6 +388,7 @@ void TFont::Assign(const TPersistent& source) {
   const TColor color = font->FColor;
   const TFontCharset charset = font->FCharset;
   const TFontPitch pitch = font->FPitch;
+  const TFontQuality quality = font->FQuality;
   const std::weak_ptr<const char> alive = FLife;
   auto step = [&alive](auto set) {
     if (!alive.expired())
@@ -392,6 +400,7 @@ void TFont::Assign(const TPersistent& source) {
   step([&] { SetColor(color); });
   step([&] { SetCharset(charset); });
   step([&] { SetPitch(pitch); });
+  step([&] { SetQuality(quality); });
 }
 
 struct TFont::TQtCache {
@@ -399,15 +408,17 @@ struct TFont::TQtCache {
   // its glyphs, its lines (underline, strike-out) as logical rectangles from its
   // top-left corner, and the device pixels their ink covers (from the device pixel of
   // that corner), found by drawing it once. When every pixel of the glyphs' drawing is
-  // either the pen's colour or untouched (aliased glyphs at a whole ratio), their rows
-  // of ink are kept too, and drawing the glyphs again is filling them.
+  // the pen's colour, untouched, or (a smooth glyph's edge) the pen blended by a coverage
+  // as the canvas blends it, at a whole ratio, their rows of ink are kept too (Kept),
+  // with the coverage of the edges, and drawing the glyphs again is filling them.
   struct TShapedText {
     int Width = 0;
     QStaticText Glyphs;
     std::vector<QRect> Lines;
     QRect Ink;
     std::vector<TDeviceContext::TRun> Runs;
-    bool Binary = false;
+    std::vector<uchar> Cover;
+    bool Kept = false;
     // At a fractional ratio the glyphs' device pixels depend on where the text's
     // origin falls between them, which repeats every `Period(ratio)` logical pixels:
     // rows of ink are kept for each remainder of the position met (X and Y), with
@@ -417,6 +428,7 @@ struct TFont::TQtCache {
       int X, Y;
       QRect Ink;
       std::vector<TDeviceContext::TRun> Runs;
+      std::vector<uchar> Cover;
     };
     std::vector<TPhase> Phases;
   };
@@ -539,8 +551,8 @@ struct TFont::TQtCache {
     return texts.emplace(std::string(text), std::move(shaped)).first->second;
   }
 
-  // A black scratch picture for drawing a text once, and a painter on it as TextOut's
-  // (no anti-aliasing). Its area covers `box` (device pixels from the text's corner);
+  // A scratch picture, black unless told, for drawing a text once, and a painter on it
+  // as TextOut's. Its area covers `box` (device pixels from the text's corner);
   // its pixels are one buffer kept for every text (a calendar's first paint draws
   // dozens, and at a large font each is a sizeable picture).
   struct TScratch {
@@ -554,7 +566,7 @@ struct TFont::TQtCache {
     QPointF At; // the text's corner in the picture, in logical pixels
     TScratch(const QRect& box, qreal ratio)
         : TScratch(box, ratio, QPointF(-box.topLeft()) / ratio) {}
-    TScratch(const QRect& box, qreal ratio, QPointF at)
+    TScratch(const QRect& box, qreal ratio, QPointF at, QRgb background = 0xFF000000u)
         : Box(box), Area(QPoint(0, 0), box.size()), At(at) {
       QImage& picture = Picture();
       if (picture.width() < box.width() || picture.height() < box.height())
@@ -564,7 +576,7 @@ struct TFont::TQtCache {
       // (The C library's wide fill is vectorised; wchar_t is a 32-bit unit here.)
       static_assert(sizeof(wchar_t) == sizeof(QRgb));
       for (int y = 0; y < box.height(); ++y)
-        std::wmemset(reinterpret_cast<wchar_t*>(picture.scanLine(y)), wchar_t(0xFF000000u),
+        std::wmemset(reinterpret_cast<wchar_t*>(picture.scanLine(y)), wchar_t(background),
                      std::size_t(box.width()));
       Painter.begin(&picture);
       Painter.setRenderHint(QPainter::Antialiasing, false);
@@ -578,6 +590,8 @@ struct TFont::TQtCache {
     }
     void Draw(const QFont& font, QColor colour, const QStaticText& glyphs) {
       Painter.setFont(font);
+      Painter.setRenderHint(QPainter::TextAntialiasing,
+                            !(font.styleStrategy() & QFont::NoAntialias));
       Painter.setPen(colour);
       Painter.drawStaticText(At, glyphs);
     }
@@ -587,6 +601,63 @@ struct TFont::TQtCache {
       return x == 0 || y == 0 || x + length == Area.width() || y == Area.bottom();
     }
   };
+
+  // Rows of ink read from a scratch picture drawn in white on black, placed from the
+  // picture's corner at `Shift`: white pixels as runs in the pen's colour, the others
+  // (a smooth glyph's edges) with their coverage, which is their grey.
+  struct TInkRows {
+    QPoint Shift;
+    std::vector<TDeviceContext::TRun> Runs;
+    std::vector<uchar> Cover;
+    bool Grey = true; // false: a pixel with a colour (glyphs drawn for a screen's subpixels)
+    QRect Ink;
+    void Add(int x, int y, int length, const QRgb* pixels) {
+      constexpr QRgb white = 0xFFFFFFFFu;
+      Ink |= QRect(x + Shift.x(), y + Shift.y(), length, 1);
+      for (int i = 0, end; i < length; i = end) {
+        const bool solid = pixels[i] == white;
+        for (end = i + 1; end < length && (pixels[end] == white) == solid;)
+          ++end;
+        if (solid) {
+          Runs.push_back({x + i + Shift.x(), y + Shift.y(), end - i});
+          continue;
+        }
+        Runs.push_back({x + i + Shift.x(), y + Shift.y(), end - i, int(Cover.size())});
+        for (const QRgb* p = pixels + i; p != pixels + end; ++p) {
+          Grey = Grey && qRed(*p) == qGreen(*p) && qGreen(*p) == qBlue(*p);
+          Cover.push_back(uchar(qGreen(*p)));
+        }
+      }
+    }
+  };
+
+  // Whether the painter blends the glyphs' edges as the canvas blends the kept rows:
+  // the glyphs drawn once more, in a probe colour on a probe background, against the
+  // rows blended there. (Qt blends the edges of some faces gamma-corrected, FreeType's
+  // CFF faces among them; the painter draws those.)
+  bool BlendsAsRows(const TInkRows& rows, const TScratch& drawn, qreal ratio,
+                    const QStaticText& glyphs) const {
+    if (rows.Cover.empty())
+      return true;
+    constexpr QRgb back = 0xFF3C8CDCu, pen = 0xFFC8285Au;
+    QImage expected(drawn.Area.size(), QImage::Format_RGB32);
+    expected.fill(back);
+    for (const TDeviceContext::TRun& run : rows.Runs) {
+      auto* p = reinterpret_cast<QRgb*>(expected.scanLine(run.Y - rows.Shift.y())) + run.X -
+                rows.Shift.x();
+      for (int i = 0; i < run.Length; ++i)
+        p[i] = run.Cover < 0 ? pen : TDeviceContext::Blend(pen, rows.Cover[run.Cover + i], back);
+    }
+    TScratch probe(drawn.Box, ratio, drawn.At, back);
+    probe.Draw(GlyphFont, QColor::fromRgb(pen), glyphs);
+    probe.Painter.end();
+    const QImage& picture = TScratch::Picture();
+    const auto bytes = std::size_t(drawn.Area.width()) * sizeof(QRgb);
+    for (int y = 0; y < drawn.Area.height(); ++y)
+      if (std::memcmp(picture.constScanLine(y), expected.constScanLine(y), bytes) != 0)
+        return false;
+    return true;
+  }
 
   // Where the glyphs of `text` can put ink, in device pixels from its corner: their
   // bounds as the font tells them, with a margin for the hinting at the device's size
@@ -611,41 +682,44 @@ struct TFont::TQtCache {
     // font whose bounds say less than it draws), once more with a line's room.
     if (!GlyphRuns(shaped, GlyphBounds(shaped.Glyphs.text(), ratio), ratio))
       GlyphRuns(shaped, TScratch::Roomy(*this, shaped.Width, ratio), ratio);
-    QRect ink;
-    for (const TDeviceContext::TRun& run : shaped.Runs)
-      ink |= QRect(run.X, run.Y, run.Length, 1);
+    QRect ink = shaped.Ink;
     for (const QRect& line : shaped.Lines)
       ink |=
           QRect(QPoint(int(std::floor(line.left() * ratio)), int(std::floor(line.top() * ratio))),
                 QPoint(int(std::ceil((line.right() + 1) * ratio)) - 1,
                        int(std::ceil((line.bottom() + 1) * ratio)) - 1));
-    if (!shaped.Binary)
+    if (!shaped.Kept) {
       shaped.Runs = {};
+      shaped.Cover = {};
+    }
     shaped.Runs.shrink_to_fit();
+    shaped.Cover.shrink_to_fit();
     if (ratio != std::floor(ratio) && !ink.isEmpty())
       ink.adjust(-1, -1, 1, 1);
     shaped.Ink = ink;
   }
 
   // The glyphs' rows of ink drawn within `box` (device pixels from the text's corner)
-  // into shaped.Runs, and whether each pixel is the pen's (shaped.Binary); false when
-  // ink reached the box's edge.
+  // into shaped.Runs and shaped.Cover, their bounds into shaped.Ink, and whether they
+  // can be kept (shaped.Kept); false when ink reached the box's edge.
   bool GlyphRuns(TShapedText& shaped, const QRect& box, qreal ratio) const {
     TScratch scratch(box, ratio);
     scratch.Draw(GlyphFont, Qt::white, shaped.Glyphs);
     scratch.Painter.end();
-    // At a fractional ratio a text's device origin falls between pixels, and its
-    // glyphs may land a pixel away from where they did here: no runs then.
-    bool binary = ratio == std::floor(ratio), inside = true;
-    shaped.Runs.clear();
+    TInkRows rows{box.topLeft(), {}, {}, true, {}};
+    bool inside = true;
     ForEachRun(TScratch::Picture(), scratch.Area,
                [&](int x, int y, int length, const QRgb* pixels) {
-                 binary = binary && std::all_of(pixels, pixels + length,
-                                                [](QRgb p) { return p == 0xFFFFFFFFu; });
                  inside = inside && !scratch.AtEdge(x, y, length);
-                 shaped.Runs.push_back({x + box.left(), y + box.top(), length});
+                 rows.Add(x, y, length, pixels);
                });
-    shaped.Binary = binary;
+    // At a fractional ratio a text's device origin falls between pixels, and its
+    // glyphs may land a pixel away from where they did here: no runs then.
+    shaped.Kept = inside && ratio == std::floor(ratio) && rows.Grey &&
+                  BlendsAsRows(rows, scratch, ratio, shaped.Glyphs);
+    shaped.Runs = std::move(rows.Runs);
+    shaped.Cover = std::move(rows.Cover);
+    shaped.Ink = rows.Ink;
     return inside;
   }
 
@@ -668,7 +742,8 @@ struct TFont::TQtCache {
     for (const TShapedText::TPhase& phase : shaped.Phases)
       if (phase.X == px && phase.Y == py)
         return phase.Runs.empty() ? nullptr : &phase;
-    TShapedText::TPhase& phase = shaped.Phases.emplace_back(TShapedText::TPhase{px, py, {}, {}});
+    TShapedText::TPhase& phase =
+        shaped.Phases.emplace_back(TShapedText::TPhase{px, py, {}, {}, {}});
     // Drawn at a logical corner of the same remainder, far enough in for every overhang.
     const QRect bounds = GlyphBounds(shaped.Glyphs.text(), ratio);
     auto corner = [&](int from, int remainder) {
@@ -682,20 +757,22 @@ struct TFont::TQtCache {
     TScratch scratch(box, ratio, at);
     scratch.Draw(GlyphFont, Qt::white, shaped.Glyphs);
     scratch.Painter.end();
-    bool keep = true;
-    QRect ink;
-    ForEachRun(
-        TScratch::Picture(), scratch.Area, [&](int rx, int ry, int length, const QRgb* pixels) {
-          keep = keep && !scratch.AtEdge(rx, ry, length) &&
-                 std::all_of(pixels, pixels + length, [](QRgb p) { return p == 0xFFFFFFFFu; });
-          phase.Runs.push_back({rx - origin.x(), ry - origin.y(), length});
-          ink |= QRect(rx - origin.x(), ry - origin.y(), length, 1);
-        });
+    bool inside = true;
+    TInkRows rows{box.topLeft(), {}, {}, true, {}};
+    ForEachRun(TScratch::Picture(), scratch.Area,
+               [&](int rx, int ry, int length, const QRgb* pixels) {
+                 inside = inside && !scratch.AtEdge(rx, ry, length);
+                 rows.Add(rx, ry, length, pixels);
+               });
     // (Kept only within the text's ink, which decides whether it is drawn at all.)
-    if (!keep || !shaped.Ink.contains(ink))
-      phase.Runs = {};
-    phase.Runs.shrink_to_fit();
-    phase.Ink = ink;
+    if (inside && rows.Grey && shaped.Ink.contains(rows.Ink) &&
+        BlendsAsRows(rows, scratch, ratio, shaped.Glyphs)) {
+      phase.Runs = std::move(rows.Runs);
+      phase.Cover = std::move(rows.Cover);
+      phase.Runs.shrink_to_fit();
+      phase.Cover.shrink_to_fit();
+    }
+    phase.Ink = rows.Ink;
     return phase.Runs.empty() ? nullptr : &phase;
   }
 
@@ -703,13 +780,19 @@ struct TFont::TQtCache {
   // differs from its glyphs alone, each across the text's advance (a glyph over a line
   // hides its pixels there, not the line).
   void LinesOf(TShapedText& shaped) const {
+    // (Aliased, so that the glyphs drawn again cover their first drawing exactly.)
+    auto aliased = [](QFont font) {
+      font.setStyleStrategy(QFont::NoAntialias);
+      return font;
+    };
+    const QFont withLines = aliased(Font), without = aliased(GlyphFont);
     QStaticText glyphs(shaped.Glyphs.text());
     glyphs.setTextFormat(Qt::PlainText);
     TScratch scratch(TScratch::Roomy(*this, shaped.Width, 1), 1);
-    glyphs.prepare(QTransform(), Font);
-    scratch.Draw(Font, Qt::white, glyphs);
-    glyphs.prepare(QTransform(), GlyphFont);
-    scratch.Draw(GlyphFont, Qt::black, glyphs);
+    glyphs.prepare(QTransform(), withLines);
+    scratch.Draw(withLines, Qt::white, glyphs);
+    glyphs.prepare(QTransform(), without);
+    scratch.Draw(without, Qt::black, glyphs);
     scratch.Painter.end();
     const QPoint corner = -scratch.Box.topLeft();
     QRect across(0, 0, shaped.Width, 1);
@@ -732,8 +815,9 @@ struct TFont::TQtCache {
 // of the same font database's state): many calendars in one font shape each text once.
 std::shared_ptr<TFont::TQtCache> TFont::SharedCache(const QFont& font) {
   static std::unordered_map<QString, std::weak_ptr<TQtCache>> caches;
-  // (The key holds every attribute that ToQFont sets but the hinting.)
-  const QString key = font.key() + ',' + QString::number(int(font.hintingPreference()));
+  // (The key holds every attribute that ToQFont sets but the hinting and smoothing.)
+  const QString key = font.key() + ',' + QString::number(int(font.hintingPreference())) + ',' +
+                      QString::number(int(font.styleStrategy()));
   std::weak_ptr<TFont::TQtCache>& slot = caches[key];
   if (auto kept = slot.lock(); kept && kept->Generation == TFontWatch::Generation())
     return kept;
@@ -826,6 +910,13 @@ void TFont::SetPitch(TFontPitch pitch) {
   }
 }
 
+void TFont::SetQuality(TFontQuality quality) {
+  if (quality != FQuality) {
+    FQuality = quality;
+    Changed();
+  }
+}
+
 QFont TFont::ToQFont() const {
   // The classic desktop faces, by their metric-compatible free stand-ins.
   static const bool substituted = [] {
@@ -845,7 +936,8 @@ QFont TFont::ToQFont() const {
   f.setStrikeOut(FStyle.Contains(fsStrikeOut));
   if (FPitch == fpFixed)
     f.setFixedPitch(true);
-  f.setStyleStrategy(QFont::NoAntialias);
+  // Smooth as the desktop's font settings have it (which may say aliased after all).
+  f.setStyleStrategy(FQuality == fqAntialiased ? QFont::PreferDefault : QFont::NoAntialias);
   f.setHintingPreference(
       QFont::PreferFullHinting); // whole-pixel advances, like the classic desktop
   return f;
@@ -988,10 +1080,10 @@ void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
   const QPoint origin(dc.ToDevice(left), dc.ToDevice(y));
   if (const QRect ink = shaped->Ink.translated(origin); dc.Touches(ink)) {
     const QRgb pen = ColorToQRgb(FFont->Color());
-    if (shaped->Binary) {
-      dc.FillRuns(ink, origin, shaped->Runs, pen);
+    if (shaped->Kept) {
+      dc.FillRuns(ink, origin, shaped->Runs, shaped->Cover.data(), pen);
     } else if (const auto* phase = font.PhaseOf(*shaped, left, y, dc.Ratio())) {
-      dc.FillRuns(phase->Ink.translated(origin), origin, phase->Runs, pen);
+      dc.FillRuns(phase->Ink.translated(origin), origin, phase->Runs, phase->Cover.data(), pen);
     } else {
       QPainter& p = dc.Painter(ink);
       dc.UseFont(font.Serial, font.GlyphFont);

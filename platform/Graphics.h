@@ -57,6 +57,12 @@ inline constexpr TFontCharset ANSI_CHARSET = 0;
 inline constexpr TFontCharset DEFAULT_CHARSET = 1;
 const TTypeInfo& FontCharsetTypeInfo();
 
+// How glyphs are drawn: fqDefault as the classic desktop draws them (aliased, as
+// fqNonAntialiased), fqAntialiased with smooth edges (as the desktop's Qt widgets draw).
+enum class TFontQuality { fqDefault, fqNonAntialiased, fqAntialiased };
+using enum TFontQuality;
+const TTypeInfo& FontQualityTypeInfo();
+
 // The largest font height in pixels, either sign (taller than most screens), and the
 // point size it makes at 96 pixels per inch. The setters clamp into them.
 inline constexpr Integer MaxFontHeight = 1000;
@@ -86,12 +92,14 @@ public:
   void SetCharset(TFontCharset charset);
   TFontPitch Pitch() const { return FPitch; }
   void SetPitch(TFontPitch pitch);
+  TFontQuality Quality() const { return FQuality; }
+  void SetQuality(TFontQuality quality);
   Integer PixelsPerInch() const { return FPixelsPerInch; }
 
   TNotifyEvent OnChange() const { return FOnChange; }
   void SetOnChange(TNotifyEvent handler) { FOnChange = handler; }
 
-  // The Qt font of this description (no anti-aliasing: crisp like the classic desktop).
+  // The Qt font of this description (anti-aliased only for fqAntialiased).
   QFont ToQFont() const;
   // The same font and its metrics, kept until an attribute changes (canvases measure a lot).
   const QFont& QtFont() const;
@@ -118,6 +126,7 @@ private:
   TColor FColor = clWindowText;
   TFontCharset FCharset = DEFAULT_CHARSET;
   TFontPitch FPitch = fpDefault;
+  TFontQuality FQuality = fqDefault;
   Integer FPixelsPerInch = 96;
   TNotifyEvent FOnChange;
   // Expires with the font: an OnChange handler may free it (its owner freed).

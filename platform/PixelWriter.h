@@ -79,24 +79,43 @@ public:
         std::wmemset(reinterpret_cast<wchar_t*>(p), wchar_t(rgb), std::size_t(part.width()));
     });
   }
-  // A row of `Length` device pixels from (X, Y), relative to a text's origin.
+  // A row of `Length` device pixels from (X, Y), relative to a text's origin: in the
+  // pen's colour (Cover -1), or the pen blended onto each pixel by its coverage, the
+  // bytes of the ink's coverage from index Cover on (a smooth glyph's edge).
   struct TRun {
     int X, Y, Length;
+    int Cover = -1;
   };
-  // Fills `runs` placed at `origin` (device pixels), whose union lies within `box`.
-  void FillRuns(const QRect& box, QPoint origin, const std::vector<TRun>& runs, QRgb rgb) {
+  // Draws `runs` placed at `origin` (device pixels), whose union lies within `box`,
+  // with their coverage bytes `cover`.
+  void FillRuns(const QRect& box, QPoint origin, const std::vector<TRun>& runs, const uchar* cover,
+                QRgb rgb) {
+    uchar* bits = Bits();
     if (!Holds(box)) { // cut by the clip or the image's edge
-      for (const TRun& run : runs)
-        FillDevice({origin.x() + run.X, origin.y() + run.Y, run.Length, 1}, rgb);
+      for (const TRun& run : runs) {
+        const QRect row(origin.x() + run.X, origin.y() + run.Y, run.Length, 1);
+        if (run.Cover < 0)
+          FillDevice(row, rgb);
+        else
+          ForVisible(row, [&](const QRect& part) {
+            BlendRow(Row(bits, part.top()) + part.left(),
+                     cover + run.Cover + (part.left() - row.left()), part.width(), rgb);
+          });
+      }
       return;
     }
-    uchar* bits = Bits();
     for (const TRun& run : runs) {
       QRgb* p = Row(bits, origin.y() + run.Y) + origin.x() + run.X;
-      for (int n = run.Length; n > 0; --n)
-        *p++ = rgb;
+      if (run.Cover < 0)
+        for (int n = run.Length; n > 0; --n)
+          *p++ = rgb;
+      else
+        BlendRow(p, cover + run.Cover, run.Length, rgb);
     }
   }
+  // `pen` over `dst` by coverage `a` (0 to 255), rounded as Qt's painter rounds when it
+  // blends a glyph's edge without gamma correction.
+  static QRgb Blend(QRgb pen, unsigned a, QRgb dst) { return Scale(pen, a) + Scale(dst, 255 - a); }
   // Inverts the pixels of logical `r` whose (x + y) has the parity of `parity` (at a
   // higher ratio, each such pixel's block of device pixels).
   void InvertDots(const QRect& r, int parity) {
@@ -131,6 +150,17 @@ protected:
   void UseBits(uchar* bits) { FBits = bits; }
 
 private:
+  static void BlendRow(QRgb* p, const uchar* cover, int length, QRgb pen) {
+    for (int i = 0; i < length; ++i)
+      p[i] = Blend(pen, cover[i], p[i]);
+  }
+  // Each of the four channels of `x` times a / 255, rounded to the nearest.
+  static QRgb Scale(QRgb x, unsigned a) {
+    constexpr quint64 channels = 0x00FF00FF00FF00FFull;
+    quint64 t = ((quint64(x) | quint64(x) << 24) & channels) * a;
+    t = ((t + ((t >> 8) & channels) + 0x0080008000800080ull) >> 8) & channels;
+    return QRgb(t) | QRgb(t >> 24);
+  }
   void InvertAll(const QRect& r) {
     ForVisible(r, [&, bits = Bits()](const QRect& part) {
       for (int y = part.top(); y <= part.bottom(); ++y) {

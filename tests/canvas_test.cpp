@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <vector>
 
 using namespace vcl;
@@ -236,9 +237,19 @@ std::vector<QRect> LinesAtRatio1(const QFont& font, QPoint at, const QString& te
   return lines;
 }
 
+// The number of colours in `image`.
+int Colours(const QImage& image) {
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      colours.insert(image.pixel(x, y));
+  return int(colours.size());
+}
+
 // Texts are drawn from their kept rows of ink, cut by the clip; Qt's painter, given the
 // same font, position and clip, is the reference, pixel for pixel, at ratios 1 and 2
-// and at the fractional ones of laptop screens.
+// and at the fractional ones of laptop screens, aliased and smooth. (The Japanese
+// text comes from a fallback face whose edges Qt blends gamma-corrected.)
 TEST(CanvasText, DrawsWhatQtsPainterDrawsWhateverTheClip) {
   struct Font {
     const char* name;
@@ -255,54 +266,61 @@ TEST(CanvasText, DrawsWhatQtsPainterDrawsWhateverTheClip) {
       QRegion(10, 8, 6, 30).united(QRegion(40, 12, 30, 4)), // two pieces
       QRegion(0, 50, 100, 10),                              // below everything
   };
-  for (const qreal ratio : {1.0, 2.0, 1.25, 1.5, 1.75})
-    for (const Font& f : fonts)
-      for (const QRegion& clip : clips) {
-        SCOPED_TRACE(testing::Message() << ratio << " " << f.name << " " << clip.boundingRect().x()
-                                        << "," << clip.boundingRect().y());
-        const QSize size(int(100 * ratio), int(60 * ratio));
-        QImage ours(size, QImage::Format_RGB32);
-        ours.setDevicePixelRatio(ratio);
-        ours.fill(ColorToQRgb(clSilver));
-        QImage qts = ours.copy();
-        TCanvas canvas;
-        canvas.SetTarget(&ours);
-        canvas.SetClip(&clip);
-        canvas.Font()->SetName(f.name);
-        canvas.Font()->SetHeight(f.height);
-        canvas.Font()->SetStyle(f.style);
-        canvas.Font()->SetColor(clMaroon);
-        SetBkMode(canvas.Handle(), TRANSPARENT);
-        const std::pair<QPoint, const char*> texts[] = {{{12, 10}, "28"}, {{35, 9}, "Wfj 1999"}};
-        for (const auto& [at, text] : texts)
-          canvas.TextOut(at.x(), at.y(), text);
+  for (const TFontQuality quality : {fqDefault, fqAntialiased})
+    for (const qreal ratio : {1.0, 2.0, 1.25, 1.5, 1.75})
+      for (const Font& f : fonts)
+        for (const QRegion& clip : clips) {
+          SCOPED_TRACE(testing::Message()
+                       << (quality == fqAntialiased ? "smooth " : "") << ratio << " " << f.name
+                       << " " << clip.boundingRect().x() << "," << clip.boundingRect().y());
+          const QSize size(int(100 * ratio), int(60 * ratio));
+          QImage ours(size, QImage::Format_RGB32);
+          ours.setDevicePixelRatio(ratio);
+          ours.fill(ColorToQRgb(clSilver));
+          QImage qts = ours.copy();
+          TCanvas canvas;
+          canvas.SetTarget(&ours);
+          canvas.SetClip(&clip);
+          canvas.Font()->SetName(f.name);
+          canvas.Font()->SetHeight(f.height);
+          canvas.Font()->SetStyle(f.style);
+          canvas.Font()->SetColor(clMaroon);
+          canvas.Font()->SetQuality(quality);
+          SetBkMode(canvas.Handle(), TRANSPARENT);
+          const std::pair<QPoint, const char*> texts[] = {
+              {{12, 10}, "28"}, {{35, 9}, "Wfj 1999"}, {{12, 27}, "\u6C34\u66DC"}};
+          for (const auto& [at, text] : texts)
+            canvas.TextOut(at.x(), at.y(), text);
 
-        // Qt's painter misplaces a laid-out text's lines at a ratio above 1: there the
-        // glyphs are Qt's and the lines lie where Qt draws them at ratio 1.
-        const bool ownLines =
-            ratio != 1 && (f.style.Contains(fsUnderline) || f.style.Contains(fsStrikeOut));
-        QFont font = canvas.Font()->ToQFont();
-        if (ownLines) {
-          font.setUnderline(false);
-          font.setStrikeOut(false);
+          // Qt's painter misplaces a laid-out text's lines at a ratio above 1: there the
+          // glyphs are Qt's and the lines lie where Qt draws them at ratio 1.
+          const bool ownLines =
+              ratio != 1 && (f.style.Contains(fsUnderline) || f.style.Contains(fsStrikeOut));
+          QFont font = canvas.Font()->ToQFont();
+          if (ownLines) {
+            font.setUnderline(false);
+            font.setStrikeOut(false);
+          }
+          QPainter p(&qts);
+          p.setRenderHint(QPainter::TextAntialiasing, quality == fqAntialiased);
+          p.setClipRegion(clip);
+          p.setFont(font);
+          p.setPen(QColor::fromRgb(ColorToQRgb(clMaroon)));
+          for (const auto& [at, text] : texts) {
+            QStaticText glyphs(text);
+            glyphs.setTextFormat(Qt::PlainText);
+            glyphs.prepare(QTransform::fromScale(ratio, ratio), p.font());
+            p.drawStaticText(at, glyphs);
+            if (ownLines)
+              for (const QRect& line : LinesAtRatio1(canvas.Font()->ToQFont(), at, text))
+                p.fillRect(line, p.pen().color());
+          }
+          p.end();
+          EXPECT_EQ(ours, qts);
+          if (quality == fqAntialiased && clip == clips[0]) {
+            EXPECT_GT(Colours(ours), 8) << "the smooth texts have no edges";
+          }
         }
-        QPainter p(&qts);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        p.setClipRegion(clip);
-        p.setFont(font);
-        p.setPen(QColor::fromRgb(ColorToQRgb(clMaroon)));
-        for (const auto& [at, text] : texts) {
-          QStaticText glyphs(text);
-          glyphs.setTextFormat(Qt::PlainText);
-          glyphs.prepare(QTransform::fromScale(ratio, ratio), p.font());
-          p.drawStaticText(at, glyphs);
-          if (ownLines)
-            for (const QRect& line : LinesAtRatio1(canvas.Font()->ToQFont(), at, text))
-              p.fillRect(line, p.pen().color());
-        }
-        p.end();
-        EXPECT_EQ(ours, qts);
-      }
 }
 
 // A text's underline and strike-out lie under and through it at every ratio, and

@@ -47,6 +47,7 @@ struct TDayvaneAccess {
   vcl::TColor& TextColorField() { return d.FTextColor; }
   bool RangeOpen() const { return d.FSel.Open; }
   vcl::TRect BandRect(int col, int row) const { return d.BandRect(col, row); }
+  vcl::Integer SeparatorY() const { return d.SeparatorY(); }
   std::string DayColumnName(int day) const { return d.DayColumnName(day); }
 
   vcl::Word DaysInMonth(vcl::Word m, vcl::Word y) const { return d.DaysInMonth(m, y); }

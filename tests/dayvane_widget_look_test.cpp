@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLocale>
+#include <QPainter>
 #include <QPalette>
+#include <QStaticText>
 #include <QStyleFactory>
 #include <QTest>
 #include <QToolTip>
@@ -76,7 +78,7 @@ QPalette HighContrast() {
   return p;
 }
 
-// The calendar in a window, Arial 11 px; "now" is 11 February 1999, and the page
+// The calendar in a window, Arial 11 px aliased; "now" is 11 February 1999, and the page
 // shows neighbouring days of January and March. The application's palette and
 // style are put back after each test.
 class LookTest : public DayvaneTest {
@@ -87,6 +89,9 @@ public:
     window = std::make_unique<QWidget>();
     QFont font("Arial");
     font.setPixelSize(11);
+    // Aliased, so that the texts' pixels are their colours themselves (a smooth glyph
+    // may have no pixel it covers whole).
+    font.setStyleStrategy(QFont::NoAntialias);
     window->setFont(font);
     auto* layout = new QVBoxLayout(window.get());
     calendar = new DayvaneWidget;
@@ -262,6 +267,81 @@ TEST_F(LookTest, EveryLocaleNamesItsColumnsInFullAndTheCellsFitThem) {
 
 namespace dayvane_widget_look_test {
 
+// Each column's name is drawn whole: in its band, above the separator under the names,
+// the picture is what Qt's painter draws for the name alone, and all of that name's
+// ink lies there, clear of the band's top edge. Japanese and Chinese names
+// come from a CJK face whose ideographs reach lower than the Latin font's line.
+TEST_F(LookTest, EveryColumnsNameIsDrawnWhole) {
+  const QLocale japanese(QLocale::Japanese, QLocale::Japan),
+      chinese(QLocale::Chinese, QLocale::China);
+  const struct {
+    const char* family;
+    int pixels;
+    bool smooth;
+    QLocale locale;
+  } rows[] = {
+      {"Arial", 11, false, japanese},
+      {"Arial", 11, true, chinese},
+      {"DejaVu Sans", 12, true, japanese},
+      {"DejaVu Sans", 12, true, chinese},
+      {"Liberation Serif", 12, false, japanese},
+      {"DejaVu Sans", 12, true, QLocale(QLocale::German, QLocale::Germany)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message()
+                 << row.family << " " << row.pixels << (row.smooth ? " smooth " : " ")
+                 << row.locale.name().toStdString());
+    QFont font(row.family);
+    font.setPixelSize(row.pixels);
+    font.setStyleStrategy(row.smooth ? QFont::PreferDefault : QFont::NoAntialias);
+    window->setFont(font);
+    window->setLocale(row.locale);
+    const QImage picture = Shown();
+    TDayvaneAccess access{Control()};
+    // The names alone, as Qt's painter draws them where the calendar puts them.
+    QImage names(picture.size(), QImage::Format_RGB32);
+    names.fill(ColorToQRgb(Control().Color()));
+    QPainter p(&names);
+    p.setFont(Control().Font()->ToQFont());
+    p.setRenderHint(QPainter::TextAntialiasing, row.smooth);
+    p.setPen(QColor::fromRgb(ColorToQRgb(Control().TextColor())));
+    std::vector<QRect> bands;
+    for (int col = 1; col <= 7; ++col) {
+      const QString name =
+          " " +
+          QString::fromStdString(access.DayColumnName((col + Control().StartDay() - 2) % 7 + 1));
+      const TPoint at = access.CellPoint(col, 0);
+      p.drawStaticText(at.X - p.fontMetrics().horizontalAdvance(name), at.Y, QStaticText(name));
+      const TRect band = access.BandRect(col, 0);
+      bands.emplace_back(QPoint(band.Left, band.Top),
+                         QPoint(band.Right - 1, access.SeparatorY() - 1));
+    }
+    p.end();
+    for (int col = 1; col <= 7; ++col) {
+      SCOPED_TRACE(col);
+      const QRect& band = bands[std::size_t(col - 1)];
+      // (From the names' top: a caption's descent may reach into the band above it.)
+      const QRect below(QPoint(band.left(), access.CellPoint(col, 0).Y), band.bottomRight());
+      EXPECT_EQ(picture.copy(below), names.copy(below));
+      // All of the name's ink in its band, none on the band's top row.
+      QImage empty(band.width(), 1, QImage::Format_RGB32);
+      empty.fill(ColorToQRgb(Control().Color()));
+      int inkRows = 0;
+      for (int y = 0; y < names.height(); ++y)
+        inkRows += names.copy(band.left(), y, band.width(), 1) != empty;
+      int inBand = 0;
+      for (int y = band.top() + 1; y <= band.bottom(); ++y)
+        inBand += names.copy(band.left(), y, band.width(), 1) != empty;
+      EXPECT_GT(inBand, row.pixels / 2);
+      EXPECT_EQ(inBand, inkRows);
+    }
+  }
+}
+
+} // namespace dayvane_widget_look_test
+
+namespace dayvane_widget_look_test {
+
 // In the layer's own forms, the system colours a calendar names (its panel in
 // clBtnFace, its disabled days in clGrayText) follow the palette of the window it
 // is in, not only the application's.
@@ -317,6 +397,43 @@ TEST_F(LookTest, OneTooltipAtATime) {
   }
   Application()->CancelHint();
   Application()->SetHintPause(500);
+}
+
+} // namespace dayvane_widget_look_test
+
+namespace dayvane_widget_look_test {
+
+// The README's pictures (scripts/screenshots.sh): the widget as a Qt program shows it,
+// in the application's font, smooth, light and dark and in a non-Latin locale, at the
+// scale the program runs at. Writes them only when DAYVANE_SCREENSHOT_DIR names a folder.
+TEST_F(DayvaneTest, Screenshots) {
+  const char* folder = std::getenv("DAYVANE_SCREENSHOT_DIR");
+  if (!folder || !*folder)
+    GTEST_SKIP() << "writes pictures only when DAYVANE_SCREENSHOT_DIR is set";
+  const QPalette light = QApplication::palette();
+  const struct {
+    const char* name;
+    QPalette palette;
+    QLocale locale;
+  } looks[] = {
+      {"light", light, QLocale(QLocale::English, QLocale::UnitedKingdom)},
+      {"dark", DarkFusion(), QLocale(QLocale::English, QLocale::UnitedKingdom)},
+      {"japanese", light, QLocale(QLocale::Japanese, QLocale::Japan)},
+  };
+  const QString scale = QString::number(qEnvironmentVariableIntValue("DAYVANE_SCREENSHOT_SCALE"));
+  for (const auto& look : looks) {
+    QApplication::setPalette(look.palette);
+    QWidget window;
+    window.setLocale(look.locale);
+    auto* layout = new QVBoxLayout(&window);
+    auto* calendar = new DayvaneWidget;
+    layout->addWidget(calendar);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(QString("%1/%2-%3.png").arg(folder, look.name, scale)));
+  }
+  QApplication::setPalette(light);
 }
 
 } // namespace dayvane_widget_look_test

@@ -21,6 +21,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -209,6 +210,7 @@ TEST_F(WidgetTest, ItsPictureIsTheControlsPixelForPixel) {
   TFont font;
   font.SetName("Arial");
   font.SetHeight(-11);
+  font.SetQuality(fqAntialiased); // as the widget's font, which does not forbid it
   reference->SetFont(&font);
   // In the colours the widget took from its palette (the selection teal).
   calendar->setSelectionColor(QColor(0, 0x80, 0x80));
@@ -438,6 +440,34 @@ TEST_F(WidgetTest, PropertiesReadBackInQtsTypes) {
   EXPECT_EQ(calendar->width(), Control().Width());
 }
 
+// Smooth text as Qt's widgets draw it, unless the font's style strategy forbids it;
+// a switch of the font repaints in the other kind.
+TEST_F(WidgetTest, TheFontsStyleStrategyDecidesWhetherTextIsSmooth) {
+  const struct {
+    const char* what;
+    QFont::StyleStrategy strategy;
+    bool smooth;
+  } rows[] = {{"by default", QFont::PreferDefault, true},
+              {"no anti-aliasing", QFont::NoAntialias, false},
+              {"anti-aliasing preferred", QFont::PreferAntialias, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    QFont font = Arial(11);
+    font.setStyleStrategy(row.strategy);
+    window->setFont(font);
+    const QImage picture = Picture();
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        colours.insert(picture.pixel(x, y));
+    // (Aliased, the picture has its few colours of ink, panel and bevels.)
+    if (row.smooth)
+      EXPECT_GT(colours.size(), 60u);
+    else
+      EXPECT_LT(colours.size(), 20u);
+  }
+}
+
 TEST_F(WidgetTest, TheDateRangeAsQCalendarWidgetHasIt) {
   // All of the calendar by default; ends set one at a time push the other along, and a
   // range given the wrong way round is swapped; bad dates are ignored quietly.
@@ -470,6 +500,10 @@ TEST_F(WidgetTest, TheDateRangeAsQCalendarWidgetHasIt) {
   EXPECT_EQ(calendar->selectedDate(), QDate(1999, 2, 20));
   calendar->setSelectedDate(QDate(1998, 12, 25));
   EXPECT_EQ(calendar->selectedDate(), QDate(1999, 2, 5));
+  // (Aliased, so that the disabled days' pixels are the colour itself.)
+  QFont aliased = Arial(11);
+  aliased.setStyleStrategy(QFont::NoAntialias);
+  window->setFont(aliased);
   calendar->setDisabledColor(QColor(0xFF, 0, 0xFF));
   EXPECT_GT(CountColour(Picture(), qRgb(0xFF, 0, 0xFF)), 50);
   log.lines.clear();

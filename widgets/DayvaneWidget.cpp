@@ -40,9 +40,11 @@ TColor ToTColor(const QColor& color) {
 }
 
 // The control's font for a Qt font: the family, the pixel height it has on the
-// widget's screen, the styles.
+// widget's screen, the styles, and smooth unless the font asks for no anti-aliasing
+// (as Qt's widgets draw it).
 void ToTFont(const QFont& from, const QFontInfo& info, TFont& to) {
   to.SetName(from.family().toStdString());
+  to.SetQuality(from.styleStrategy() & QFont::NoAntialias ? fqNonAntialiased : fqAntialiased);
   to.SetHeight(-std::max(1, info.pixelSize()));
   TFontStyles style;
   auto add = [&style](TFontStyle s) {
@@ -129,6 +131,7 @@ public:
 protected:
   std::string DayColumnName(int day) const override;
   Integer DayNamesWidth() const override;
+  Integer DayNamesBottom() const override;
   void BoundsChanged() override;
   void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
   void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
@@ -588,6 +591,16 @@ Integer THostedDayvane::DayNamesWidth() const {
     widest = std::max(widest, Canvas()->TextWidth(text));
   }
   return widest;
+}
+
+Integer THostedDayvane::DayNamesBottom() const {
+  Integer lowest = 0;
+  for (const QString& name : FHost.columnNames) {
+    std::string text = " ";
+    text += name.toStdString();
+    lowest = std::max(lowest, Canvas()->TextReach(text).Bottom);
+  }
+  return lowest;
 }
 
 // The widget's accessible name, when the program gave one, names the table.
