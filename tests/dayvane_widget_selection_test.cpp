@@ -444,6 +444,9 @@ TEST_F(WidgetSelectionTest, TheProgramsWritesAreCheckedAsTheUsersInput) {
 // The range is a band in the selection colour over its days; a day the program forbids
 // has its number in the disabled colour until the function goes.
 TEST_F(WidgetSelectionTest, TheRangeAndTheForbiddenDaysInThePicture) {
+  QFont aliased = calendar->font(); // (the ink's exact colour is counted)
+  aliased.setStyleStrategy(QFont::NoAntialias);
+  calendar->setFont(aliased);
   calendar->setSelectionMode(Range);
   calendar->setSelectionColor(QColor(0, 0, 255));
   calendar->setDisabledColor(QColor(0, 160, 0));
