@@ -404,8 +404,9 @@ TEST_F(LookTest, OneTooltipAtATime) {
 namespace dayvane_widget_look_test {
 
 // The README's pictures (scripts/screenshots.sh): the widget as a Qt program shows it,
-// in the application's font, smooth, light and dark and in a non-Latin locale, at the
-// scale the program runs at. Writes them only when DAYVANE_SCREENSHOT_DIR names a folder.
+// in the application's font, smooth, light and dark, in a non-Latin locale and right to
+// left, at the scale the program runs at. Writes them only when DAYVANE_SCREENSHOT_DIR
+// names a folder.
 TEST_F(DayvaneTest, Screenshots) {
   const char* folder = std::getenv("DAYVANE_SCREENSHOT_DIR");
   if (!folder || !*folder)
@@ -415,16 +416,19 @@ TEST_F(DayvaneTest, Screenshots) {
     const char* name;
     QPalette palette;
     QLocale locale;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
   } looks[] = {
       {"light", light, QLocale(QLocale::English, QLocale::UnitedKingdom)},
       {"dark", DarkFusion(), QLocale(QLocale::English, QLocale::UnitedKingdom)},
       {"japanese", light, QLocale(QLocale::Japanese, QLocale::Japan)},
+      {"hebrew", light, QLocale(QLocale::Hebrew, QLocale::Israel), Qt::RightToLeft},
   };
   const QString scale = QString::number(qEnvironmentVariableIntValue("DAYVANE_SCREENSHOT_SCALE"));
   for (const auto& look : looks) {
     QApplication::setPalette(look.palette);
     QWidget window;
     window.setLocale(look.locale);
+    window.setLayoutDirection(look.direction);
     auto* layout = new QVBoxLayout(&window);
     auto* calendar = new DayvaneWidget;
     layout->addWidget(calendar);
