@@ -1,7 +1,9 @@
 # Read by ctest (the tests folder's TEST_INCLUDE_FILES) in the sanitizer build: one test
 # a suite of the test program PROGRAM (`Calendar` runs Calendar.*), each in the
 # environment its suite needs, as gtest_discover_tests gives each test in the normal
-# build. Set PROGRAM before including this.
+# build. The suites whose tests each take long run test by test (`WidgetTest.Name`), so
+# that they still run side by side. Set PROGRAM before including this.
+set(one_by_one RandomInputTest WidgetTest AppTeardown TeardownTest)
 if(NOT EXISTS "${PROGRAM}")
   add_test(dayvane_tests_NOT_BUILT "${PROGRAM}")
   return()
@@ -11,13 +13,9 @@ execute_process(COMMAND "${PROGRAM}" --gtest_list_tests OUTPUT_VARIABLE listing
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${status}):\n${errors}")
 endif()
-string(REPLACE "\n" ";" lines "${listing}")
-foreach(line IN LISTS lines)
-  # A suite's line: its name and a dot at the start of the line, its tests indented.
-  if(NOT line MATCHES "^([A-Za-z0-9_/]+)\\.")
-    continue()
-  endif()
-  set(suite ${CMAKE_MATCH_1})
+
+# add_suite_test(NAME FILTER SUITE): the test NAME running the tests FILTER picks.
+function(add_suite_test name filter suite)
   if(suite STREQUAL "HiDpiTest") # the calendar on a high-DPI screen: Qt scales by 2
     set(environment QT_SCALE_FACTOR=2)
   elseif(suite MATCHES "^(AppTeardown|QtProgram)$") # they make Qt's application object
@@ -25,6 +23,22 @@ foreach(line IN LISTS lines)
   else()
     set(environment QT_QPA_PLATFORM=offscreen)
   endif()
-  add_test("${suite}" "${PROGRAM}" "--gtest_filter=${suite}.*")
-  set_tests_properties("${suite}" PROPERTIES ENVIRONMENT "${environment}")
+  add_test("${name}" "${PROGRAM}" "--gtest_filter=${filter}")
+  set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${environment}")
+endfunction()
+
+string(REPLACE "\n" ";" lines "${listing}")
+set(split -1)
+foreach(line IN LISTS lines)
+  # A suite's line holds its name and a dot; its tests' lines follow, indented.
+  # (No IN_LIST: ctest reads this without the policies of a project.)
+  if(line MATCHES "^([A-Za-z0-9_/]+)\\.")
+    set(suite ${CMAKE_MATCH_1})
+    list(FIND one_by_one "${suite}" split)
+    if(split EQUAL -1)
+      add_suite_test("${suite}" "${suite}.*" "${suite}")
+    endif()
+  elseif(line MATCHES "^  ([A-Za-z0-9_/]+)" AND NOT split EQUAL -1)
+    add_suite_test("${suite}.${CMAKE_MATCH_1}" "${suite}.${CMAKE_MATCH_1}" "${suite}")
+  endif()
 endforeach()
