@@ -74,6 +74,13 @@ TGridCell DateToCell(TDateTime date, int startDay) {
   return {int(k % 7) + 1, int(k / 7) + 1};
 }
 
+bool SameMonth(TDateTime a, TDateTime b) {
+  Word ya, ma, da, yb, mb, db;
+  vcl::DecodeDate(a, ya, ma, da);
+  vcl::DecodeDate(b, yb, mb, db);
+  return ya == yb && ma == mb;
+}
+
 TMonthGrid::TMonthGrid(Word month, Word year, int startDay)
     : FMonth(month), FYear(year), FFirst(vcl::EncodeDate(year, month, 1)),
       FOffset(OffsetOf(FFirst, startDay)), FLength(vcl::MonthDays(month, year)),

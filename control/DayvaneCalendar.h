@@ -28,6 +28,9 @@ struct TGridCell {
 // The cell of a date in the grid of its own month.
 TGridCell DateToCell(TDateTime date, int startDay);
 
+// Whether two dates lie in one month of one year.
+bool SameMonth(TDateTime a, TDateTime b);
+
 // What a cell of the shown month's grid holds.
 enum class TCellKind { PreviousMonth, ShownMonth, NextMonth };
 struct TCellDay {

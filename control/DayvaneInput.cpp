@@ -15,13 +15,6 @@ namespace {
 // The no-press marker: far from any point of the control, so no release matches it.
 constexpr Integer NoPress = 32767;
 
-bool SameMonth(TDateTime a, TDateTime b) {
-  Word ya, ma, da, yb, mb, db;
-  DecodeDate(a, ya, ma, da);
-  DecodeDate(b, yb, mb, db);
-  return ya == yb && ma == mb;
-}
-
 // At most 3 pixels apart.
 bool Near(Integer a, Integer b) {
   return std::abs(std::int64_t(a) - b) < 4;
@@ -200,7 +193,7 @@ bool TDayvane::PickMonth(Integer x, Integer y) {
 // month stays and the picture shows orig's box. After Escape or a right-button
 // release the box is still where the cursor was, so the whole control is redrawn.
 bool TDayvane::RedrawSelection(TDateTime orig, bool boxAtOrig) {
-  if (!boxAtOrig || !SameMonth(orig, FDate))
+  if (!boxAtOrig || !dayvane::SameMonth(orig, FDate))
     return Redraw();
   // (An invalidation paints later, from Qt's event loop: no handler runs here.)
   const dayvane::TGridCell from = DateToCell(orig);
@@ -263,7 +256,7 @@ void TDayvane::WMKeyDown(TWMKey& message) {
     DecodeDate(FViewDate, y, m, d);
     if (!MoveCursorTo(EncodeDate(y, m, key == VK_HOME ? 1 : DaysInMonth(m, y))))
       return;
-    monthChange = !SameMonth(orig, FDate);
+    monthChange = !dayvane::SameMonth(orig, FDate);
   } else {
     return;
   }

@@ -19,13 +19,6 @@ constexpr Integer MostDays = 3652059;
 // A key looks this many steps ahead for a day the owner allows.
 constexpr int SearchSteps = 400;
 
-bool InOneMonth(TDateTime a, TDateTime b) {
-  Word ya, ma, da, yb, mb, db;
-  DecodeDate(a, ya, ma, da);
-  DecodeDate(b, yb, mb, db);
-  return ya == yb && ma == mb;
-}
-
 // The date `months` and `years` on, the day cut to the month's length; the caller has
 // checked that the month lies within years 1..9999.
 TDateTime Stepped(TDateTime from, int months, int years) {
@@ -229,7 +222,7 @@ bool TDayvane::SettleOnAllowed(int direction) {
     return true;
   const int dir = direction < 0 ? -1 : 1;
   for (const int step : {dir, -dir})
-    for (TDateTime d = FDate + step; InOneMonth(d, FDate); d += step) {
+    for (TDateTime d = FDate + step; dayvane::SameMonth(d, FDate); d += step) {
       if (!Allowed(d, allowed))
         return false;
       if (allowed) {
@@ -245,7 +238,7 @@ bool TDayvane::SettleOnAllowed(int direction) {
 bool TDayvane::RedrawChanges(const TSelectionShown& before) {
   if (!HandleAllocated())
     return true;
-  if (!before.DayMode || !FDayMode || !InOneMonth(before.View, FViewDate))
+  if (!before.DayMode || !FDayMode || !dayvane::SameMonth(before.View, FViewDate))
     return Redraw();
   struct TLook {
     bool Selected, First, Last, Cursor;
@@ -438,7 +431,7 @@ void TDayvane::SelectingKeyDown(TWMKey& message) {
   if (!SelectByKey(*found, shift, ctrl, before, alive) || !alive)
     return;
   const bool monthChange =
-      key == VK_HOME || key == VK_END ? !InOneMonth(orig, FDate) : aim.MonthChange;
+      key == VK_HOME || key == VK_END ? !dayvane::SameMonth(orig, FDate) : aim.MonthChange;
   const TDateTime newDate = FDate;
   if (!Fire(FOnDateChange, orig, newDate))
     return;

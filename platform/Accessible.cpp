@@ -581,33 +581,51 @@ void TAccessibleControl::AccessibleChanged() {
     tell(QAccessibleTableModelChangeEvent(window, QAccessibleTableModelChangeEvent::ModelReset));
   }
   if (!moved) {
-    // The same cell, selected or not now (Ctrl+Space), or with another hint.
-    if (now.Selected != told.Selected && alive)
-      if (QAccessibleInterface* cell = table->cellAt(now.Row, now.Column)) {
-        QAccessible::State changed;
-        changed.selected = true;
-        tell(QAccessibleStateChangeEvent(cell, changed));
-      }
-    if (now.Description != told.Description && alive)
-      if (QAccessibleInterface* cell = table->cellAt(now.Row, now.Column))
-        tell(QAccessibleEvent(cell, QAccessible::DescriptionChanged));
+    TellSameCell(*table, told, now, alive);
     return;
   }
-  // The selection first, then the focus: a screen reader reads the cell that gets the
-  // focus as a new object, with its name and description. (In a multi-selectable table
-  // the focus moves without the selection.)
-  if (!renewed && !now.Multi && told.Row >= 0 && alive)
-    if (QAccessibleInterface* cell = table->cellAt(told.Row, told.Column))
-      tell(QAccessibleEvent(cell, QAccessible::SelectionRemove));
-  QAccessibleInterface* cell = alive && now.Row >= 0 ? table->cellAt(now.Row, now.Column) : nullptr;
-  if (cell && !now.Multi)
-    tell(QAccessibleEvent(cell, QAccessible::SelectionAdd));
+  const bool cell = TellMove(*table, told, now, renewed, alive);
   if (!alive || !window->hasFocus())
     return;
   if (cell)
     TellFocus(window);
   else
     tell(QAccessibleEvent(window, QAccessible::Focus));
+}
+
+void TAccessibleControl::TellSameCell(TAccessibleBridge& table, const TTold& told, const TTold& now,
+                                      const TComponentTracker& alive) {
+  // Selected or not now (Ctrl+Space), or with another hint.
+  if (now.Selected != told.Selected && alive)
+    if (QAccessibleInterface* cell = table.cellAt(now.Row, now.Column)) {
+      QAccessible::State changed;
+      changed.selected = true;
+      QAccessibleStateChangeEvent event(cell, changed);
+      QAccessible::updateAccessibility(&event);
+    }
+  if (now.Description != told.Description && alive)
+    if (QAccessibleInterface* cell = table.cellAt(now.Row, now.Column)) {
+      QAccessibleEvent event(cell, QAccessible::DescriptionChanged);
+      QAccessible::updateAccessibility(&event);
+    }
+}
+
+bool TAccessibleControl::TellMove(TAccessibleBridge& table, const TTold& told, const TTold& now,
+                                  bool renewed, const TComponentTracker& alive) {
+  // The selection first, then the focus (AccessibleChanged): a screen reader reads the
+  // cell that gets the focus as a new object, with its name and description. (In a
+  // multi-selectable table the focus moves without the selection.)
+  if (!renewed && !now.Multi && told.Row >= 0 && alive)
+    if (QAccessibleInterface* cell = table.cellAt(told.Row, told.Column)) {
+      QAccessibleEvent event(cell, QAccessible::SelectionRemove);
+      QAccessible::updateAccessibility(&event);
+    }
+  QAccessibleInterface* cell = alive && now.Row >= 0 ? table.cellAt(now.Row, now.Column) : nullptr;
+  if (cell && !now.Multi) {
+    QAccessibleEvent event(cell, QAccessible::SelectionAdd);
+    QAccessible::updateAccessibility(&event);
+  }
+  return cell;
 }
 
 void TAccessibleControl::TellFocus(QObject* window) {

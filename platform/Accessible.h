@@ -24,6 +24,8 @@ class QObject;
 
 namespace vcl {
 
+class TAccessibleBridge; // (Accessible.cpp's)
+
 enum class TAccessibleRole { arClient, arTable };
 using enum TAccessibleRole;
 
@@ -129,6 +131,13 @@ private:
   // goes on to the selected cell, unless a change told it meanwhile.
   void QueueFocusTold();
   void TellFocus(QObject* window);
+  // What AccessibleChanged tells when the selected cell is where it was, and when it
+  // moved (the cells made anew when `renewed`); nothing more once `alive` says the
+  // control is gone. TellMove returns whether the selected cell is there to be focused.
+  static void TellSameCell(TAccessibleBridge& table, const TTold& told, const TTold& now,
+                           const TComponentTracker& alive);
+  static bool TellMove(TAccessibleBridge& table, const TTold& told, const TTold& now, bool renewed,
+                       const TComponentTracker& alive);
   // Runs a question to the control's hooks; false when the control was freed by it.
   template <class Ask> bool Asked(Ask ask);
   // What the control shows now; false when it was freed while asked.

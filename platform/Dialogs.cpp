@@ -14,12 +14,8 @@ TMessageDlgFunc& Handler() {
   return handler;
 }
 
-int ShowBox(const std::string& msg, TMsgDlgType type, const TMsgDlgButtons& buttons) {
-  if (!QApplication::instance()) {
-    std::cerr << msg << '\n'; // no display to show it on
-    return mrOk;
-  }
-  QMessageBox box;
+// The icon and the title of a box of this type.
+void SetKind(QMessageBox& box, TMsgDlgType type) {
   switch (type) {
   case mtWarning:
     box.setIcon(QMessageBox::Warning);
@@ -41,7 +37,10 @@ int ShowBox(const std::string& msg, TMsgDlgType type, const TMsgDlgButtons& butt
     box.setWindowTitle(QApplication::applicationName());
     break;
   }
-  box.setText(QString::fromStdString(msg));
+}
+
+// Qt's buttons for these; Ok when there are none.
+QMessageBox::StandardButtons StandardButtons(const TMsgDlgButtons& buttons) {
   QMessageBox::StandardButtons qb;
   for (TMsgDlgBtn b : buttons)
     switch (b) {
@@ -58,7 +57,18 @@ int ShowBox(const std::string& msg, TMsgDlgType type, const TMsgDlgButtons& butt
       qb |= QMessageBox::Cancel;
       break;
     }
-  box.setStandardButtons(qb ? qb : QMessageBox::Ok);
+  return qb ? qb : QMessageBox::StandardButtons(QMessageBox::Ok);
+}
+
+int ShowBox(const std::string& msg, TMsgDlgType type, const TMsgDlgButtons& buttons) {
+  if (!QApplication::instance()) {
+    std::cerr << msg << '\n'; // no display to show it on
+    return mrOk;
+  }
+  QMessageBox box;
+  SetKind(box, type);
+  box.setText(QString::fromStdString(msg));
+  box.setStandardButtons(StandardButtons(buttons));
   switch (box.exec()) {
   case QMessageBox::Yes:
     return mrYes;

@@ -238,10 +238,41 @@ void AppendNumber(std::string& out, int value, int digits) {
   out += text;
 }
 
-void AppendFormatted(std::string& out, std::string_view format, TDateTime date, int depth) {
+void AppendFormatted(std::string& out, std::string_view format, TDateTime date, int depth);
+
+// Appends the part of the date that a run of `run` letters `lower` (d, m or y) stands
+// for; the date lies in years 1..9999.
+void AppendPart(std::string& out, char lower, std::size_t run, TDateTime date, int depth) {
   Word y, m, d;
   DecodeDate(date, y, m, d);
   const TFormatSettings& names = FormatSettings();
+  if (lower == 'd') {
+    if (run >= 6 && depth == 0)
+      AppendFormatted(out, names.LongDateFormat, date, depth + 1);
+    else if (run >= 4)
+      out += names.LongDayNames[std::size_t(DayOfWeek(date) - 1)];
+    else if (run == 3)
+      out += names.ShortDayNames[std::size_t(DayOfWeek(date) - 1)];
+    else
+      AppendNumber(out, d, int(run));
+  } else if (lower == 'm') {
+    if (run >= 4)
+      out += names.LongMonthNames[m - 1];
+    else if (run == 3)
+      out += names.ShortMonthNames[m - 1];
+    else
+      AppendNumber(out, m, int(run));
+  } else {
+    if (run <= 2)
+      AppendNumber(out, y % 100, 2);
+    else
+      AppendNumber(out, y, 4);
+  }
+}
+
+void AppendFormatted(std::string& out, std::string_view format, TDateTime date, int depth) {
+  Word y, m, d;
+  DecodeDate(date, y, m, d);
   std::size_t i = 0;
   while (i < format.size()) {
     const char c = format[i];
@@ -267,30 +298,8 @@ void AppendFormatted(std::string& out, std::string_view format, TDateTime date, 
     while (i + run < format.size() && char(format[i + run] | 0x20) == lower)
       ++run;
     i += run;
-    if (d == 0) // outside years 1..9999: no parts to write
-      continue;
-    if (lower == 'd') {
-      if (run >= 6 && depth == 0)
-        AppendFormatted(out, names.LongDateFormat, date, depth + 1);
-      else if (run >= 4)
-        out += names.LongDayNames[std::size_t(DayOfWeek(date) - 1)];
-      else if (run == 3)
-        out += names.ShortDayNames[std::size_t(DayOfWeek(date) - 1)];
-      else
-        AppendNumber(out, d, int(run));
-    } else if (lower == 'm') {
-      if (run >= 4)
-        out += names.LongMonthNames[m - 1];
-      else if (run == 3)
-        out += names.ShortMonthNames[m - 1];
-      else
-        AppendNumber(out, m, int(run));
-    } else {
-      if (run <= 2)
-        AppendNumber(out, y % 100, 2);
-      else
-        AppendNumber(out, y, 4);
-    }
+    if (d != 0) // (none outside years 1..9999)
+      AppendPart(out, lower, run, date, depth);
   }
 }
 

@@ -88,6 +88,22 @@ TEST(Calendar, GridOffsetAndCells) {
   }
 }
 
+TEST(Calendar, SameMonth) {
+  // The year counts as well as the month, and a time of day moves no date.
+  const struct {
+    TDateTime a, b;
+    bool same;
+  } cases[] = {
+      {D(1999, 2, 1), D(1999, 2, 28), true},         {D(1999, 2, 28), D(1999, 3, 1), false},
+      {D(1999, 2, 10), D(2000, 2, 10), false},       {D(1999, 12, 31), D(2000, 1, 1), false},
+      {D(1999, 1, 31) + 0.99, D(1999, 1, 31), true}, {D(1999, 1, 31) + 0.99, D(1999, 2, 1), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SameMonth(c.a, c.b), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(SameMonth(c.b, c.a), c.same) << c.b << " " << c.a;
+  }
+}
+
 TEST(Calendar, GridDatesStepFromTheFirst) {
   // Each cell's date, stepped from the 1st, is the date of the day the cell shows;
   // the days of the months before year 1 and after 9999 have none.

@@ -140,8 +140,8 @@ TEST_F(InputTest, TheReleaseReportsOnlyNearThePress) {
   for (const Case& c : cases) {
     Start(D(1999, 2, 11));
     const QPoint p = CellOf(D(1999, 2, 17));
-    QTest::mousePress(w(), Qt::LeftButton, {}, p);
-    QTest::mouseRelease(w(), Qt::LeftButton, {}, p + QPoint(c.dx, c.dy));
+    QTest::mousePress(Window(), Qt::LeftButton, {}, InWindow(p));
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, InWindow(p + QPoint(c.dx, c.dy)));
     EXPECT_EQ(log.events, c.reported ? Events{"DaySelect"} : Events{}) << c.dx << ", " << c.dy;
     EXPECT_EQ(Selected(), "1999-02-17");
   }
@@ -271,7 +271,9 @@ TEST_P(BothWays, MonthPicks) {
     dv->SetDayMode(false);
     Start(c.from);
     const int cw = a().MonthCellWidth(), ch = a().MonthCellHeight();
-    Click(Seen(QPoint{(c.col - 1) * cw + 5, c.row * ch + a().GridTop() - 10 + c.dy}));
+    // (Column 5 lies in the calendar's last pixels.)
+    Click(Seen(QPoint{std::min((c.col - 1) * cw + 5, dv->Width() - 1),
+                      c.row * ch + a().GridTop() - 10 + c.dy}));
     EXPECT_EQ(Selected(), c.selected);
     EXPECT_EQ(Ymd(a().ViewDate()), c.selected);
     EXPECT_TRUE(dv->DayMode());
@@ -323,10 +325,10 @@ TEST_F(InputTest, TheRightButtonRestoresTheSavedDate) {
   const QImage before = img().copy();
   // The press does nothing, not even take the focus; the release restores the date
   // without a redraw and without a report (no day press was recorded near it).
-  QTest::mousePress(w(), Qt::RightButton, {}, CellOf(D(1999, 2, 20)));
+  QTest::mousePress(Window(), Qt::RightButton, {}, InWindow(CellOf(D(1999, 2, 20))));
   EXPECT_EQ(Selected(), "1999-02-13");
   EXPECT_EQ(GetFocus(), edit->Handle());
-  QTest::mouseRelease(w(), Qt::RightButton, {}, CellOf(D(1999, 2, 20)));
+  QTest::mouseRelease(Window(), Qt::RightButton, {}, InWindow(CellOf(D(1999, 2, 20))));
   Settle();
   EXPECT_EQ(Selected(), "1999-02-11");
   EXPECT_EQ(Ymd(a().ViewDate()), "1999-02-13");
@@ -335,7 +337,7 @@ TEST_F(InputTest, TheRightButtonRestoresTheSavedDate) {
   EXPECT_EQ(log.events, Events{});
   // With date hints on, the move there recorded the point: the release reports.
   dv->SetEventHints(true);
-  Move(CellOf(D(1999, 2, 20)));
+  Move(CellOf(D(1999, 2, 20)) + QPoint(1, 0)); // (the pointer was there: a move is a step)
   Click(CellOf(D(1999, 2, 20)), Qt::RightButton);
   EXPECT_EQ(log.events, Events{"DaySelect"});
   // A click on a day after the restore selects the day drawn there, and the whole
@@ -397,11 +399,11 @@ TEST_F(InputTest, OnlyALeftPressCapturesTheMouse) {
     o.Date() = D(2000, 1, 10);
     const QPoint at = c.releaseAt();
     if (c.leftHeld)
-      QTest::mousePress(w(), Qt::LeftButton, {}, {-3, -3}); // on no day, no arrow
-    QTest::mousePress(w(), Qt::RightButton, {}, CellOf(D(1999, 2, 20)));
-    QTest::mouseRelease(w(), Qt::RightButton, {}, at);
+      QTest::mousePress(Window(), Qt::LeftButton, {}, InWindow({40, 3})); // on no day, no arrow
+    QTest::mousePress(Window(), Qt::RightButton, {}, InWindow(CellOf(D(1999, 2, 20))));
+    QTest::mouseRelease(Window(), Qt::RightButton, {}, InWindow(at));
     if (c.leftHeld)
-      QTest::mouseRelease(w(), Qt::LeftButton, {}, at);
+      QTest::mouseRelease(Window(), Qt::LeftButton, {}, InWindow(at));
     Settle();
     EXPECT_EQ(Selected(), c.selected);
     EXPECT_EQ(Ymd(o.Date()), c.otherSelected);
@@ -440,9 +442,9 @@ TEST_F(InputTest, ADisabledCalendarTakesNoInput) {
     Click(CellOf(D(1999, 2, 20)));
     Click(CellOf(D(1999, 2, 20)), Qt::RightButton);
     Move(CellOf(D(1999, 2, 15)));
-    QTest::mouseDClick(w(), Qt::LeftButton, {}, CellOf(D(1999, 3, 2)));
+    QTest::mouseDClick(Window(), Qt::LeftButton, {}, InWindow(CellOf(D(1999, 3, 2))));
     for (const int key : {Qt::Key_Left, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Escape})
-      QTest::keyClick(w(), Qt::Key(key));
+      QTest::keyClick(Window(), Qt::Key(key));
     Settle();
     EXPECT_EQ(Selected(), "1999-02-12");
     EXPECT_EQ(Ymd(a().ViewDate()), "1999-02-12");
@@ -482,11 +484,9 @@ TEST_F(InputTest, TheSecondPressOfADoubleClick) {
     dv->SetDayMode(c.dayMode);
     Start(D(1999, 2, 11));
     const QPoint p = c.where();
-    // What a widget gets of a double click: press, release, the double click's press
-    // (in place of a second plain press), release.
-    QTest::mouseClick(w(), Qt::LeftButton, {}, p);
-    QTest::mouseDClick(w(), Qt::LeftButton, {}, p);
-    QTest::mouseRelease(w(), Qt::LeftButton, {}, p);
+    // Two presses in the double-click time: the widget gets press, release, the double
+    // click's press (in place of a second plain press), release.
+    QTest::mouseDClick(Window(), Qt::LeftButton, {}, InWindow(p));
     Settle();
     EXPECT_EQ(Selected(), c.selected);
     EXPECT_EQ(dv->DayMode(), c.dayModeAfter);
@@ -612,14 +612,14 @@ TEST_F(InputTest, KeysWithAltAreTheSystems) {
        {Qt::Key_Right, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Escape}) {
     SCOPED_TRACE(key);
     Start(D(1999, 2, 11));
-    QTest::keyClick(w(), Qt::Key(key), Qt::AltModifier);
+    QTest::keyClick(Window(), Qt::Key(key), Qt::AltModifier);
     Settle();
     EXPECT_EQ(Selected(), "1999-02-11");
     EXPECT_TRUE(dv->DayMode());
     EXPECT_EQ(Logged(), "");
   }
   // Shift and Ctrl leave a key as it is.
-  QTest::keyClick(w(), Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+  QTest::keyClick(Window(), Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
   EXPECT_EQ(Selected(), "1999-02-12");
 }
 
@@ -740,7 +740,7 @@ TEST_F(DayvaneTest, InputBeforeTheFirstPaintChangesNothing) {
 TEST_F(InputTest, ADragFarLeftOfTheGridFormsNoDate) {
   dv->SetEventHints(true);
   const QPoint day = CellOf(D(1999, 2, 17));
-  QTest::mousePress(w(), Qt::LeftButton, {}, day);
+  QTest::mousePress(Window(), Qt::LeftButton, {}, InWindow(day));
   log.hintsAsked.clear();
   // The press captured the mouse: moves come from far outside the control, here so
   // far left that not even the previous month has a day there.
@@ -748,15 +748,15 @@ TEST_F(InputTest, ADragFarLeftOfTheGridFormsNoDate) {
   Move(far, Qt::LeftButton);
   EXPECT_TRUE(log.hintsAsked.empty());
   EXPECT_EQ(a().HintText(), "");
-  QTest::mouseRelease(w(), Qt::LeftButton, {}, far);
+  QTest::mouseRelease(Window(), Qt::LeftButton, {}, InWindow(far));
   Settle();
   EXPECT_EQ(Selected(), "1999-02-17");
   EXPECT_EQ(log.events, Events{}); // the release is far from any recorded point
   // A drag over the grid still reports on release near the last move.
   const QPoint other = CellOf(D(1999, 2, 24));
-  QTest::mousePress(w(), Qt::LeftButton, {}, day);
+  QTest::mousePress(Window(), Qt::LeftButton, {}, InWindow(day));
   Move(other, Qt::LeftButton);
-  QTest::mouseRelease(w(), Qt::LeftButton, {}, other + QPoint(2, 2));
+  QTest::mouseRelease(Window(), Qt::LeftButton, {}, InWindow(other + QPoint(2, 2)));
   EXPECT_EQ(Selected(), "1999-02-17");
   EXPECT_EQ(log.events, Events{"DaySelect"});
 }
@@ -957,7 +957,7 @@ TEST_F(DateHintTest, WhenNoDateHintShows) {
   dv->SetHint("A calendar");
   log.hintsAsked.clear();
   Application()->CancelHint();
-  Move(CellOf(D(1999, 2, 15)));
+  Move(CellOf(D(1999, 2, 15)) + QPoint(1, 0)); // (a pointer that stays still sends no move)
   ASSERT_TRUE(WaitForHint());
   EXPECT_EQ(Application()->ShownHint(), "A calendar");
   EXPECT_TRUE(log.hintsAsked.empty());

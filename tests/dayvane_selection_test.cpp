@@ -65,17 +65,17 @@ public:
     return key == Qt::Key_Left ? Qt::Key_Right : key == Qt::Key_Right ? Qt::Key_Left : key;
   }
   void ClickOn(TDateTime date, Qt::KeyboardModifiers mods = {}) {
-    QTest::mouseClick(w(), Qt::LeftButton, mods, At(date));
+    QTest::mouseClick(Window(), Qt::LeftButton, mods, InWindow(At(date)));
     Settle();
   }
   // The pointer passes over every day between.
   void Drag(TDateTime from, TDateTime to) {
-    QTest::mousePress(w(), Qt::LeftButton, {}, At(from));
+    QTest::mousePress(Window(), Qt::LeftButton, {}, InWindow(At(from)));
     for (TDateTime d = from; d != to;) {
       d += to > from ? 1 : -1;
       Move(At(d), Qt::LeftButton);
     }
-    QTest::mouseRelease(w(), Qt::LeftButton, {}, At(to));
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, InWindow(At(to)));
     Settle();
   }
 
@@ -139,7 +139,7 @@ Act DayDrag(TDateTime from, TDateTime to) {
 }
 Act WeekClick(int row, Qt::KeyboardModifiers mods = {}) {
   return [=](SelectionTest& t) {
-    QTest::mouseClick(t.w(), Qt::LeftButton, mods, t.WeekNumber(row));
+    QTest::mouseClick(t.Window(), Qt::LeftButton, mods, t.InWindow(t.WeekNumber(row)));
     t.Settle();
   };
 }

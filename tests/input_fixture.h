@@ -1,6 +1,7 @@
-// The calendar on a shown form under real input, for the input tests: Qt mouse,
-// key and wheel events on its window, points computed from the calendar's own
-// geometry, and its events recorded with their arguments.
+// The calendar on a shown form under real input, for the input tests: mouse, key and
+// wheel events through the form's window, as the window system delivers them, at
+// points computed from the calendar's own geometry; its events recorded with their
+// arguments.
 #pragma once
 
 #include "dayvane_support.h"
@@ -12,6 +13,8 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <cstdio>
 #include <functional>
@@ -68,6 +71,9 @@ public: // (the options tests drive it from their tables' functions)
     form->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Handle()));
     QApplication::setActiveWindow(form->Handle());
+    // The pointer starts in the form's bottom-right corner, off the calendar, wherever
+    // an earlier test left it: the window system sends no move to where it already is.
+    PointerTo(QPoint(form->Width() - 1, form->Height() - 1));
     Settle();
   }
   void TearDown() override {
@@ -127,24 +133,31 @@ public: // (the options tests drive it from their tables' functions)
     return {off + (a().CaptionLeft() + a().CaptionRight()) / 2, 6};
   }
 
+  // The form's window, where input arrives; a point of the calendar in its coordinates.
+  QWindow* Window() { return w()->window()->windowHandle(); }
+  QPoint InWindow(QPoint p) { return w()->mapTo(w()->window(), p); }
+
   void Click(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
-    QTest::mouseClick(w(), b, {}, p);
+    QTest::mouseClick(Window(), b, {}, InWindow(p));
     Settle();
   }
-  void Move(QPoint p, Qt::MouseButtons held = Qt::NoButton) {
-    QMouseEvent e(QEvent::MouseMove, p, w()->mapToGlobal(p), Qt::NoButton, held, {});
-    QApplication::sendEvent(w(), &e);
+  // The pointer moved to p (calendar coordinates) with these buttons held.
+  void Move(QPoint p, Qt::MouseButtons held = Qt::NoButton) { PointerTo(InWindow(p), held); }
+  // The same in the window's coordinates.
+  void PointerTo(QPoint at, Qt::MouseButtons held = Qt::NoButton) {
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        Window(), at, Window()->mapToGlobal(at), held, Qt::NoButton, QEvent::MouseMove);
   }
+  // The key goes to the window's focus, as a typed key does.
   void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(w(), Qt::Key(key), mods);
+    QTest::keyClick(Window(), Qt::Key(key), mods);
     Settle();
   }
   // The wheel turned by `delta` (120 a notch, positive away from the user) over the grid.
   void Wheel(int delta) {
-    const QPoint at(dv->Width() / 2, dv->Height() / 2);
-    QWheelEvent e(at, w()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w(), &e);
+    const QPoint at = InWindow({dv->Width() / 2, dv->Height() / 2});
+    QWindowSystemInterface::handleWheelEvent(Window(), at, Window()->mapToGlobal(at), QPoint(),
+                                             QPoint(0, delta));
     Settle();
   }
   std::string Selected() { return Ymd(a().Date()); }

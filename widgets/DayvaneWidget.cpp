@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -315,10 +316,14 @@ struct DayvaneWidget::Private {
     Change([&](TDayvane& c) {
       bool changed = c.Shades() != shades;
       c.SetShades(shades);
-      for (std::size_t k = 0; k < std::size(colors); ++k) {
-        const TColor color = ToTColor(inks[k]);
-        if ((c.*colors[k].first)() != color) {
-          (c.*colors[k].second)(color);
+      // (Walked by reference, not by index: GCC 12 with -fsanitize=bounds miscompiles a
+      // call through a member pointer taken from an indexed array of pairs.)
+      static_assert(std::extent_v<decltype(colors)> == std::extent_v<decltype(inks)>);
+      const QColor* ink = inks;
+      for (const auto& [read, write] : colors) {
+        const TColor color = ToTColor(*ink++);
+        if ((c.*read)() != color) {
+          (c.*write)(color);
           changed = true;
         }
       }
