@@ -530,6 +530,12 @@ QWidget* NewWidget(bool ours) {
   return w;
 }
 
+// Lets the posted layouts and paints run (each pass can post the next).
+void SettleEvents() {
+  for (int pass = 0; pass < 5; ++pass)
+    QCoreApplication::processEvents();
+}
+
 // The first frame of `count` calendars in a grid of four columns in a scroll area of
 // 800 x 600 (the first rows in view): made, shown and painted. Returns the process's
 // CPU time for it in microseconds.
@@ -546,43 +552,45 @@ double ScrollAreaFirstFrame(bool ours, int count) {
     area.show();
     if (!QTest::qWaitForWindowExposed(&area))
       std::fprintf(stderr, "the scroll area was not exposed\n");
-    QCoreApplication::processEvents();
+    SettleEvents();
   }
   return ProcessMicroseconds() - start;
 }
 
-// The heap taken by each of `count` calendars shown and painted (kB): a window large
-// enough for all of them is shown first, with one calendar of the kind (so that fonts
-// and caches that all share are there), then the calendars are added in a grid, shown
-// and painted; the heap's growth (mallinfo2: small blocks and mapped ones) over the
-// count.
+// The heap taken by each of `count` calendars shown and painted (kB): windows of 3 x 4
+// calendars (each within the offscreen screen, so that every calendar is on it) are
+// shown first, with one calendar of the kind elsewhere (so that the fonts and caches
+// that all share are there); then the calendars are added, shown and painted. The
+// heap's growth (mallinfo2: small blocks and mapped ones) over the count.
 double MemoryPerWidget(bool ours, int count) {
-  constexpr int columns = 10;
+  constexpr int columns = 3, rows = 4;
   QWidget first;
   first.setLayout(new QVBoxLayout);
   first.layout()->addWidget(NewWidget(ours));
   first.show();
-  QWidget window;
   const QSize cell = first.layout()->itemAt(0)->widget()->sizeHint().expandedTo({1, 1});
-  window.resize(cell.width() * columns, cell.height() * ((count + columns - 1) / columns));
-  window.show();
-  if (!QTest::qWaitForWindowExposed(&window) || !QTest::qWaitForWindowExposed(&first))
-    std::fprintf(stderr, "the windows were not exposed\n");
-  QCoreApplication::processEvents();
+  std::vector<std::unique_ptr<QWidget>> windows;
+  for (int i = 0; i < count; i += columns * rows) {
+    auto& window = *windows.emplace_back(std::make_unique<QWidget>());
+    window.resize(cell.width() * columns, cell.height() * rows);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+      std::fprintf(stderr, "a window was not exposed\n");
+  }
+  SettleEvents();
   const auto heap = [] {
     const struct mallinfo2 m = mallinfo2();
     return double(m.uordblks) + double(m.hblkhd);
   };
   const double before = heap();
-  std::vector<QWidget*> calendars;
   for (int i = 0; i < count; ++i) {
     QWidget* w = NewWidget(ours);
-    w->setParent(&window);
-    w->setGeometry(QRect(QPoint(i % columns * cell.width(), i / columns * cell.height()), cell));
+    const int at = i % (columns * rows);
+    w->setParent(windows[std::size_t(i / (columns * rows))].get());
+    w->setGeometry(QRect(QPoint(at % columns * cell.width(), at / columns * cell.height()), cell));
     w->show();
-    calendars.push_back(w);
   }
-  QCoreApplication::processEvents();
+  SettleEvents();
   return (heap() - before) / count / 1024;
 }
 
@@ -767,7 +775,8 @@ public:
       const bool manual =
           name.starts_with("BM_FirstFrame") || name.starts_with("BM_FullPaintAtRatio") ||
           name.starts_with("BM_TwelveCalendars") || name.starts_with("BM_ScrollArea120");
-      if (const auto kb = r.counters.find("kB"); kb != r.counters.end())
+      if (const auto kb = r.counters.find("kB");
+          kb != r.counters.end() && (median || r.run_type == Run::RT_Iteration))
         FMemory[name] = kb->second.value;
       if (median || (r.run_type == Run::RT_Iteration && !FMedian.count(name)))
         FCpu[name] = manual ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
