@@ -235,7 +235,6 @@ public:
 
   // True when the event was the layer's and Qt is to do nothing more with it.
   bool Run(QEvent& event) {
-    if (getenv("SPDBG") && (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonRelease || event.type() == QEvent::MouseButtonDblClick)) fprintf(stderr, "dispatch %d dying %d enabled %d\n", int(event.type()), int(FControl.Dying()), int(FWidget.isEnabled()));
     // A form taken apart child by child moves Qt's focus from one dying child to the
     // next; nothing of it reaches a control whose owner may be half-destroyed.
     if (FControl.Dying())
