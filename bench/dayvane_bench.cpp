@@ -123,7 +123,7 @@ QPoint DayPoint(TDayvane& dv, int day) {
 // (Not inlined: a profiler can collect this alone, after the warm-up.)
 [[gnu::noinline]] void FullPaint(TDayvane& dv) {
   dv.Repaint();
-  benchmark::DoNotOptimize(dv.Image().constBits()); // (and no tail call)
+  benchmark::ClobberMemory(); // (and no tail call; Image() would copy the shown pixels)
 }
 
 void BM_FullPaint_Dayvane(benchmark::State& state) {
@@ -131,7 +131,7 @@ void BM_FullPaint_Dayvane(benchmark::State& state) {
   demo.Show();
   for (auto _ : state) {
     FullPaint(*demo.dv);
-    benchmark::DoNotOptimize(demo.dv->Image().constBits());
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_FullPaint_Dayvane);
@@ -227,7 +227,7 @@ void BM_FullPaint_DayvaneMonthView(benchmark::State& state) {
   demo.dv->SetDayMode(false);
   for (auto _ : state) {
     demo.dv->Repaint();
-    benchmark::DoNotOptimize(demo.dv->Image().constBits());
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_FullPaint_DayvaneMonthView);
@@ -236,7 +236,7 @@ BENCHMARK(BM_FullPaint_DayvaneMonthView);
 
 [[gnu::noinline]] void PaintInvalid(TDayvane& dv) {
   dv.Update();
-  benchmark::DoNotOptimize(dv.Image().constBits());
+  benchmark::ClobberMemory();
 }
 
 // The selection moves between the 16th and the 18th through the mouse hooks; each
@@ -254,7 +254,7 @@ void SelectionMoves(benchmark::State& state, bool paint) {
     hooks.MouseUp(mbLeft, TShiftState(), p.x(), p.y());
     if (paint)
       PaintInvalid(dv);
-    benchmark::DoNotOptimize(dv.Image().constBits());
+    benchmark::ClobberMemory();
   }
 }
 // The paint itself is the difference of these two.
