@@ -1,7 +1,8 @@
 // What the calendar costs against Qt's own QCalendarWidget, side by side in one run,
 // in CPU time: a full paint, the paint after a selection move, a click until its
-// pixels are on screen (in the Qt widget also a click that moves a range's end), and
-// mouse moves over the grid. The machines are shared, so
+// pixels are on screen (in the Qt widget also a click that moves a range's end; and the
+// window update alone, against an empty widget's), mouse moves over the grid, first
+// frames, and the heap each widget takes. The machines are shared, so
 // the figures to read are the ratios printed at the end, not the times.
 //
 // The calendar is the demo's own, loaded from its stored form (Arial 11 px, 136 x 152,
@@ -20,17 +21,22 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGridLayout>
 #include <QImage>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QScrollArea>
 #include <QStaticText>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
+#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -101,10 +107,13 @@ std::unique_ptr<QCalendarWidget> MakeQtCalendar(const TDayvane& dv) {
 struct TDayvaneAccess {
   TDayvane& d;
   TPoint FittingSize() const { return d.FittingSize(); }
-  // The center of the cell showing `date` in the grid of the shown month.
-  QPoint CellCenter(TDateTime date) const {
+  // The cell showing `date` in the grid of the shown month, and its center.
+  TRect Cell(TDateTime date) const {
     const dayvane::TGridCell cell = d.DateToCell(date);
-    const TRect r = d.CellRect(cell.Col == 0 ? 7 : cell.Col, cell.Row);
+    return d.CellRect(cell.Col == 0 ? 7 : cell.Col, cell.Row);
+  }
+  QPoint CellCenter(TDateTime date) const {
+    const TRect r = Cell(date);
     return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   }
 };
@@ -120,7 +129,7 @@ QPoint DayPoint(TDayvane& dv, int day) {
 // (Not inlined: a profiler can collect this alone, after the warm-up.)
 [[gnu::noinline]] void FullPaint(TDayvane& dv) {
   dv.Repaint();
-  benchmark::DoNotOptimize(dv.Image().constBits()); // (and no tail call)
+  benchmark::ClobberMemory(); // (and no tail call; Image() would copy the shown pixels)
 }
 
 void BM_FullPaint_Dayvane(benchmark::State& state) {
@@ -128,7 +137,7 @@ void BM_FullPaint_Dayvane(benchmark::State& state) {
   demo.Show();
   for (auto _ : state) {
     FullPaint(*demo.dv);
-    benchmark::DoNotOptimize(demo.dv->Image().constBits());
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_FullPaint_Dayvane);
@@ -275,7 +284,7 @@ void BM_FullPaint_DayvaneMonthView(benchmark::State& state) {
   demo.dv->SetDayMode(false);
   for (auto _ : state) {
     demo.dv->Repaint();
-    benchmark::DoNotOptimize(demo.dv->Image().constBits());
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_FullPaint_DayvaneMonthView);
@@ -284,7 +293,7 @@ BENCHMARK(BM_FullPaint_DayvaneMonthView);
 
 [[gnu::noinline]] void PaintInvalid(TDayvane& dv) {
   dv.Update();
-  benchmark::DoNotOptimize(dv.Image().constBits());
+  benchmark::ClobberMemory();
 }
 
 // The selection moves between the 16th and the 18th through the mouse hooks; each
@@ -302,7 +311,7 @@ void SelectionMoves(benchmark::State& state, bool paint) {
     hooks.MouseUp(mbLeft, TShiftState(), p.x(), p.y());
     if (paint)
       PaintInvalid(dv);
-    benchmark::DoNotOptimize(dv.Image().constBits());
+    benchmark::ClobberMemory();
   }
 }
 // The paint itself is the difference of these two.
@@ -462,6 +471,65 @@ void BM_Click_Widget_RangeEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_Click_Widget_RangeEnd);
 
+// ---- The window update of a click ----
+
+// What a selection move leaves Qt to do: the two cells it changed are invalid, and
+// Qt's update request paints them (into the window's backing store) and flushes them
+// to the screen. Beside it an empty widget of the calendar's size, at the same place
+// in a window of the form's size, updating the same two rectangles: Qt's own cost of
+// an update, which no widget can go below.
+[[gnu::noinline]] void RunUpdate() {
+  QCoreApplication::sendPostedEvents();
+}
+
+void BM_Update_Dayvane(benchmark::State& state) {
+  TDemo demo(true);
+  demo.Show();
+  TDayvane& dv = *demo.dv;
+  const TRect cells[] = {TDayvaneAccess{dv}.Cell(EncodeDate(1999, 2, 16)),
+                         TDayvaneAccess{dv}.Cell(EncodeDate(1999, 2, 18))};
+  for (auto _ : state) {
+    dv.InvalidateRect(&cells[0], false);
+    dv.InvalidateRect(&cells[1], false);
+    RunUpdate();
+  }
+  if (dv.KeepsImage())
+    state.SkipWithError("the calendar keeps a picture of its own");
+}
+BENCHMARK(BM_Update_Dayvane);
+
+// A widget that paints nothing and says so.
+class TEmptyWidget : public QWidget {
+public:
+  using QWidget::QWidget;
+
+protected:
+  void paintEvent(QPaintEvent*) override {}
+};
+
+void BM_Update_EmptyQWidget(benchmark::State& state) {
+  TDemo demo(true);
+  TDayvane& dv = *demo.dv;
+  QWidget window;
+  window.resize(demo.form->Width(), demo.form->Height());
+  auto* empty = new TEmptyWidget(&window);
+  empty->setAttribute(Qt::WA_OpaquePaintEvent); // (as the calendar's window)
+  empty->setGeometry(dv.Left(), dv.Top(), dv.Width(), dv.Height());
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window))
+    state.SkipWithError("the empty widget's window was not exposed");
+  const TRect cells[] = {TDayvaneAccess{dv}.Cell(EncodeDate(1999, 2, 16)),
+                         TDayvaneAccess{dv}.Cell(EncodeDate(1999, 2, 18))};
+  const QRect rects[] = {{cells[0].Left, cells[0].Top, cells[0].Width(), cells[0].Height()},
+                         {cells[1].Left, cells[1].Top, cells[1].Width(), cells[1].Height()}};
+  for (auto _ : state) {
+    empty->update(rects[0]);
+    empty->update(rects[1]);
+    RunUpdate();
+  }
+}
+BENCHMARK(BM_Update_EmptyQWidget);
+
 // ---- Mouse moves over the grid, with the demo's date-hint handler ----
 
 [[gnu::noinline]] void MoveTo(QWidget* w, QPoint p) {
@@ -591,10 +659,95 @@ double FirstFrameQCalendarWidget(int height, int count) {
   return ProcessMicroseconds() - start;
 }
 
+// ---- Many calendars in a scroll area ----
+
+// The calendars of the scroll-area and memory cases: the widgets' own default font,
+// 11 February 1999, Sunday first, no week numbers.
+QWidget* NewWidget(bool ours) {
+  if (ours) {
+    auto* w = new DayvaneWidget;
+    w->setFirstDayOfWeek(Qt::Sunday);
+    w->setSelectedDate(QDate(1999, 2, 11));
+    return w;
+  }
+  auto* w = new QCalendarWidget;
+  w->setFirstDayOfWeek(Qt::Sunday);
+  w->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  w->setSelectedDate(QDate(1999, 2, 11));
+  w->setCurrentPage(1999, 2);
+  return w;
+}
+
+// Lets the posted layouts and paints run (each pass can post the next).
+void SettleEvents() {
+  for (int pass = 0; pass < 5; ++pass)
+    QCoreApplication::processEvents();
+}
+
+// The first frame of `count` calendars in a grid of four columns in a scroll area of
+// 800 x 600 (the first rows in view): made, shown and painted. Returns the process's
+// CPU time for it in microseconds.
+double ScrollAreaFirstFrame(bool ours, int count) {
+  const double start = ProcessMicroseconds();
+  {
+    QScrollArea area;
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    for (int i = 0; i < count; ++i)
+      grid->addWidget(NewWidget(ours), i / 4, i % 4);
+    area.setWidget(page);
+    area.resize(800, 600);
+    area.show();
+    if (!QTest::qWaitForWindowExposed(&area))
+      std::fprintf(stderr, "the scroll area was not exposed\n");
+    SettleEvents();
+  }
+  return ProcessMicroseconds() - start;
+}
+
+// The heap taken by each of `count` calendars shown and painted (kB): windows of 3 x 4
+// calendars (each within the offscreen screen, so that every calendar is on it) are
+// shown first, with one calendar of the kind elsewhere (so that the fonts and caches
+// that all share are there); then the calendars are added, shown and painted. The
+// heap's growth (mallinfo2: small blocks and mapped ones) over the count.
+double MemoryPerWidget(bool ours, int count) {
+  constexpr int columns = 3, rows = 4;
+  QWidget first;
+  first.setLayout(new QVBoxLayout);
+  first.layout()->addWidget(NewWidget(ours));
+  first.show();
+  const QSize cell = first.layout()->itemAt(0)->widget()->sizeHint().expandedTo({1, 1});
+  std::vector<std::unique_ptr<QWidget>> windows;
+  for (int i = 0; i < count; i += columns * rows) {
+    auto& window = *windows.emplace_back(std::make_unique<QWidget>());
+    window.resize(cell.width() * columns, cell.height() * rows);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+      std::fprintf(stderr, "a window was not exposed\n");
+  }
+  SettleEvents();
+  const auto heap = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks) + double(m.hblkhd);
+  };
+  const double before = heap();
+  for (int i = 0; i < count; ++i) {
+    QWidget* w = NewWidget(ours);
+    const int at = i % (columns * rows);
+    w->setParent(windows[std::size_t(i / (columns * rows))].get());
+    w->setGeometry(QRect(QPoint(at % columns * cell.width(), at / columns * cell.height()), cell));
+    w->show();
+  }
+  SettleEvents();
+  return (heap() - before) / count / 1024;
+}
+
 // Each iteration starts this program again to measure one first frame
-// (--first-frame=KIND:HEIGHT:COUNT) and takes the time it reports.
-void FirstFrames(benchmark::State& state, const char* kind, int height, int count) {
-  const QString arg = QString("--first-frame=%1:%2:%3").arg(kind).arg(height).arg(count);
+// (--first-frame=KIND:HEIGHT:COUNT, or `option` of the same form) and takes the time it
+// reports.
+void FirstFrames(benchmark::State& state, const char* kind, int height, int count,
+                 const char* option = "--first-frame") {
+  const QString arg = QString("%1=%2:%3:%4").arg(option).arg(kind).arg(height).arg(count);
   for (auto _ : state) {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {arg});
@@ -618,6 +771,36 @@ void BM_FirstFrame(benchmark::State& state, const char* kind) {
 void BM_TwelveCalendars(benchmark::State& state, const char* kind) {
   FirstFrames(state, kind, 11, 12);
 }
+// 120 calendars (DayvaneWidget or QCalendarWidget) in a scroll area.
+void BM_ScrollArea120(benchmark::State& state, const char* kind) {
+  FirstFrames(state, kind, 0, 120, "--scroll-area");
+}
+BENCHMARK_CAPTURE(BM_ScrollArea120, Dayvane, "dayvane")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScrollArea120, QCalendarWidget, "qcalendarwidget")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The heap per calendar, 60 of them shown (kB), as the counter "kB".
+void BM_MemoryPerWidget(benchmark::State& state, const char* kind) {
+  for (auto _ : state) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString("--memory=%1:60").arg(kind)});
+    bool ok = child.waitForFinished(120000) && child.exitCode() == 0;
+    const double kb = ok ? child.readAllStandardOutput().trimmed().toDouble(&ok) : 0;
+    if (!ok) {
+      state.SkipWithError("the memory process failed");
+      return;
+    }
+    state.counters["kB"] = kb;
+  }
+}
+BENCHMARK_CAPTURE(BM_MemoryPerWidget, Dayvane, "dayvane")->Iterations(1);
+BENCHMARK_CAPTURE(BM_MemoryPerWidget, QCalendarWidget, "qcalendarwidget")->Iterations(1);
+
 BENCHMARK_CAPTURE(BM_TwelveCalendars, Dayvane, "dayvane")
     ->UseManualTime()
     ->Iterations(3)
@@ -707,6 +890,21 @@ int RunFirstFrame(const QString& what) {
   return 0;
 }
 
+// The child's side of BM_ScrollArea120 (KIND:0:COUNT) and BM_MemoryPerWidget
+// (KIND:COUNT): prints the microseconds or the kilobytes per widget.
+int RunWidgets(const QString& what, bool memory) {
+  const QStringList parts = what.split(':');
+  const int count = parts.value(parts.size() - 1).toInt();
+  if (count <= 0 || (parts[0] != "dayvane" && parts[0] != "qcalendarwidget"))
+    return 2;
+  const bool ours = parts[0] == "dayvane";
+  if (memory)
+    std::printf("%.1f\n", MemoryPerWidget(ours, count));
+  else
+    std::printf("%.0f\n", ScrollAreaFirstFrame(ours, count));
+  return 0;
+}
+
 // ---- Ratios against their targets ----
 
 // Keeps each case's CPU time per iteration (the median when repeated).
@@ -722,9 +920,12 @@ public:
         name += "/" + r.run_name.args;
       const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
       // (A first frame is timed in a process of its own and reported as the real time.)
-      const bool manual = name.starts_with("BM_FirstFrame") ||
-                          name.starts_with("BM_FullPaintAtRatio") ||
-                          name.starts_with("BM_TwelveCalendars");
+      const bool manual =
+          name.starts_with("BM_FirstFrame") || name.starts_with("BM_FullPaintAtRatio") ||
+          name.starts_with("BM_TwelveCalendars") || name.starts_with("BM_ScrollArea120");
+      if (const auto kb = r.counters.find("kB");
+          kb != r.counters.end() && (median || r.run_type == Run::RT_Iteration))
+        FMemory[name] = kb->second.value;
       if (median || (r.run_type == Run::RT_Iteration && !FMedian.count(name)))
         FCpu[name] = manual ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
       if (median)
@@ -737,6 +938,14 @@ public:
     PrintFirstFrames();
     Ratio("twelve calendars' first frame / Qt's", "BM_TwelveCalendars/Dayvane",
           "BM_TwelveCalendars/QCalendarWidget", "<=", 0.5);
+    Ratio("120 in a scroll area, first frame / Qt's", "BM_ScrollArea120/Dayvane",
+          "BM_ScrollArea120/QCalendarWidget", "<=", 0.4);
+    if (FMemory.count("BM_MemoryPerWidget/Dayvane"))
+      Print("heap per widget, kB", FMemory.at("BM_MemoryPerWidget/Dayvane"), "<=", 80);
+    if (FMemory.count("BM_MemoryPerWidget/QCalendarWidget"))
+      Print("  QCalendarWidget's, kB", FMemory.at("BM_MemoryPerWidget/QCalendarWidget"), "", 0);
+    Ratio("window update of a click / empty QWidget's", "BM_Update_Dayvane",
+          "BM_Update_EmptyQWidget", "<=", 1.1);
     PrintRatioPaints();
     // Reported only: Qt's cost depends on the machine's fonts and style (see the start).
     Ratio("QCalendarWidget render / full paint", "BM_FullPaint_QCalendarWidget",
@@ -838,6 +1047,7 @@ private:
 
   std::map<std::string, double> FCpu;
   std::map<std::string, bool> FMedian;
+  std::map<std::string, double> FMemory; // kB per widget
 };
 
 // ---- What decides the figures ----
@@ -894,6 +1104,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (const QString arg = argv[i]; arg.startsWith("--first-frame=")) {
       return RunFirstFrame(arg.mid(int(std::strlen("--first-frame="))));
+    } else if (arg.startsWith("--scroll-area=")) {
+      return RunWidgets(arg.mid(int(std::strlen("--scroll-area="))), false);
+    } else if (arg.startsWith("--memory=")) {
+      return RunWidgets(arg.mid(int(std::strlen("--memory="))), true);
     } else if (arg == "--full-paint") {
       std::printf("%.3f\n", FullPaintMicroseconds());
       return 0;

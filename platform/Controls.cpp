@@ -1,10 +1,12 @@
 #include "Controls.h"
 
+#include <QBackingStore>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -395,6 +397,7 @@ const TClassInfo& TCustomControl::StaticClass() {
 TCustomControl::TCustomControl(TComponent* owner)
     : TWinControl(owner), FCanvas(std::make_unique<TCanvas>()) {
   FCanvas->SetOnDrawn([this] { CanvasDrawn(); });
+  FCanvas->SetOnMissed([this](const TRect& box) { CanvasMissed(box); });
 }
 
 TCustomControl::~TCustomControl() {
@@ -409,7 +412,10 @@ Qt::FocusPolicy TCustomControl::FocusPolicy() const {
 }
 
 void TCustomControl::WidgetResized() {
-  SyncImage();
+  if (FImage.isNull())
+    InvalidateRect(nullptr, true); // (Qt repaints a resized window anyway)
+  else
+    SyncImage();
 }
 
 namespace {
@@ -491,6 +497,61 @@ void TCustomControl::Repaint() {
 void TCustomControl::Update() {
   if (FPainting)
     return; // what the paint invalidates is painted after it: Qt has been asked
+  // A window on screen without a private picture is painted by Qt's paint event,
+  // straight into the backing store: now (unless a window of the layer is being
+  // painted: Qt has been asked, and paints it next).
+  if (FImage.isNull() && HandleAllocated() && Handle()->isVisible()) {
+    if (!FInvalid.isEmpty() && sWindowPaints == 0 && !FPaintFailure.has_value()) {
+      // A failure in the paint comes back here, to the caller, as from a paint of the
+      // private picture (it never passes through Qt's paint).
+      FPaintFailure.emplace();
+      const TComponentTracker alive(this);
+      Handle()->repaint(FInvalid);
+      if (!alive)
+        return;
+      if (const std::exception_ptr failure = *std::exchange(FPaintFailure, std::nullopt))
+        std::rethrow_exception(failure);
+    }
+    return;
+  }
+  UpdateImage();
+}
+
+const QImage& TCustomControl::Image() {
+  if (!FImage.isNull() || !HandleAllocated())
+    return FImage;
+  if (!Handle()->isVisible() || Handle()->size().isEmpty()) { // (no pixels on screen)
+    UpdateImage();
+    return FImage;
+  }
+  // Without a private picture: what the backing store shows of the window, once the
+  // parts still invalid are painted.
+  static const QImage none;
+  const TComponentTracker alive(this);
+  Update();
+  if (!alive)
+    return none; // (a handler freed the control in the paint)
+  if (!FImage.isNull())
+    return FImage;
+  QWidget* window = Handle()->window();
+  QBackingStore* store = window->backingStore();
+  QPaintDevice* device = store ? store->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) {
+    UpdateImage();
+    return FImage;
+  }
+  const auto& pixels = *static_cast<const QImage*>(device);
+  const qreal ratio = pixels.devicePixelRatio();
+  const QPoint at = (QPointF(Handle()->mapTo(window, QPoint(0, 0))) * ratio).toPoint();
+  const QSize size = (QSizeF(Handle()->size()) * ratio).toSize();
+  FShown = pixels.copy(QRect(at, size));
+  FShown.setDevicePixelRatio(ratio);
+  return FShown;
+}
+
+void TCustomControl::UpdateImage() {
+  if (FPainting)
+    return;
   const TComponentTracker alive(this);
   // System colours follow the palette of the window painted in.
   std::optional<TSystemColors> colours;
@@ -531,7 +592,42 @@ void TCustomControl::PaintInvalid() {
   Paint();
 }
 
+void TCustomControl::PaintInto(QImage& target, const QRegion& region) {
+  if (FPainting)
+    return; // (a paint event from a nested event loop: the paint under way goes on)
+  std::optional<TSystemColors> colours;
+  if (HandleAllocated())
+    colours.emplace(Handle()->palette());
+  // Nothing of the private picture is wanted any more: what Qt shows is painted here.
+  FImage = QImage();
+  FImageSize = QSize();
+  FInvalid = QRegion();
+  FErase = QRegion();
+  FPainting = true;
+  FCanvas->SetTarget(&target);
+  FCanvas->BeginPaint(region, Opaque() ? QRegion() : region, Color());
+  struct Restore {
+    TCustomControl* self;
+    TComponentTracker alive;
+    ~Restore() {
+      if (!alive)
+        return; // a handler freed the control, and its destructor ended the paint
+      self->FCanvas->EndPaint();
+      self->FCanvas->SetTarget(nullptr);
+      self->FPainting = false;
+    }
+  } restore{this, TComponentTracker(this)};
+  Paint();
+}
+
 void TCustomControl::Paint() {}
+
+void TCustomControl::CanvasMissed(const TRect& box) {
+  // Drawn outside a paint without a private picture: Qt paints that part next. (Not
+  // at once: the paint may ask handlers that free the control under the drawing code.)
+  if (!FPainting)
+    InvalidateRect(&box, false);
+}
 
 void TCustomControl::CanvasDrawn() {
   if (!FPainting && HandleAllocated())

@@ -18,8 +18,10 @@
 #include <QImage>
 #include <QRegion>
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QEvent;
@@ -346,8 +348,12 @@ private:
 
 // ---- TCustomControl ------------------------------------------------------
 
-// A windowed control that paints itself onto a backing image. InvalidateRect adds
-// to the invalid region; the next paint runs Paint with the canvas clipped to it.
+// A windowed control that paints itself. InvalidateRect adds to the invalid region and
+// asks Qt for a paint. Where the window's backing store is an image holding the whole
+// control, Qt's paint event runs Paint straight into it, clipped to the region Qt
+// repaints, and the control keeps no picture of its own. Otherwise (a window not shown,
+// a backing store of another kind, a control reaching past it) Paint runs onto a private
+// picture, clipped to the invalid region, and the paint event copies that picture.
 class TCustomControl : public TWinControl {
 public:
   explicit TCustomControl(TComponent* owner);
@@ -362,13 +368,20 @@ public:
   void Invalidate() override;
   // Adds rect (the whole control for nullptr) to the invalid region.
   void InvalidateRect(const TRect* rect, bool erase);
-  // Runs the pending paint, if any, onto the backing image.
+  // Runs the pending paint, if any: onto the private picture, or (a window on screen
+  // without one) by having Qt repaint the window now, straight into its backing store.
+  // A failure in the paint reaches the caller either way.
   void Update();
   // The self-painting control whose window this is, or nullptr.
   static TCustomControl* FromHandle(HWND window);
-  // The picture as last painted (tests read pixels here). On a high-DPI screen it has
-  // the screen's device pixel ratio and that many times the pixels of the control.
-  const QImage& Image() const { return FImage; }
+  // The picture as last painted (tests read pixels here): the private one, or else a
+  // copy of what the window's backing store holds of the control. On a high-DPI screen
+  // it has the screen's device pixel ratio and that many times the pixels of the
+  // control.
+  const QImage& Image();
+  // Whether the control keeps a private picture now (false while Qt's paints go straight
+  // into the window's backing store).
+  bool KeepsImage() const { return !FImage.isNull(); }
   bool Painting() const { return FPainting; }
 
 protected:
@@ -387,6 +400,7 @@ protected:
 private:
   friend class TWindowBridge;
   void CanvasDrawn();
+  void CanvasMissed(const TRect& box);
   // Makes the picture fit the control's size and its screen's pixel ratio; a new
   // picture is invalid, whole. Returns whether it made a new one. During a paint it
   // waits: the paint ends on the picture it began on.
@@ -394,9 +408,20 @@ private:
   bool SyncImage(qreal ratio); // for a ratio already known
   // Runs Paint once over the invalid region.
   void PaintInvalid();
+  // Brings the private picture up to date, making it first when there is none.
+  void UpdateImage();
+  // Qt's paint of `region` (logical pixels) straight into `target`, the backing store's
+  // pixels under the control: the private picture goes, and the invalid region with it.
+  void PaintInto(QImage& target, const QRegion& region);
+
+  // Paint events of the layer's windows under way (any control's).
+  static inline int sWindowPaints = 0;
 
   // The picture goes after the canvas that may still draw on it.
   QImage FImage;
+  QImage FShown; // the last copy that Image made of the backing store
+  // While Update has Qt repaint the window: the paint's failure, if any.
+  std::optional<std::exception_ptr> FPaintFailure;
   QSize FImageSize; // in logical pixels
   std::unique_ptr<TCanvas> FCanvas;
   QRegion FInvalid;

@@ -29,6 +29,9 @@ struct TDeviceContext : TPixelWriter {
   unsigned TextAlign = TA_LEFT | TA_TOP;
   TPoint PenPos;
   std::function<void()> OnDrawn; // tells the control that the image changed outside a paint
+  // Tells the control of a drawing call that had no image to draw on, with the logical
+  // rectangle it would have changed.
+  std::function<void(const TRect&)> OnMissed;
   // Filled polygons as rows of device spans, by their points (see Polygon), for
   // the ratio `PolygonRatio`.
   std::vector<std::pair<std::vector<QPoint>, std::vector<QRect>>> PolygonFills;
@@ -92,6 +95,12 @@ struct TDeviceContext : TPixelWriter {
     ClosePainter();
     if (OnDrawn)
       OnDrawn();
+  }
+
+  // For a drawing call without an image (the logical rectangle it would have changed).
+  void Missed(const QRect& box) {
+    if (OnMissed && !box.isEmpty())
+      OnMissed(TRect{box.left(), box.top(), box.right() + 1, box.bottom() + 1});
   }
 
   // The painter's font and pen, each set only when it changes (on the painter

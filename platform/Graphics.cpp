@@ -1042,6 +1042,10 @@ void TCanvas::SetOnDrawn(std::function<void()> handler) {
   FDC->OnDrawn = std::move(handler);
 }
 
+void TCanvas::SetOnMissed(std::function<void(const TRect&)> handler) {
+  FDC->OnMissed = std::move(handler);
+}
+
 Integer TCanvas::TextWidth(std::string_view text) const {
   return FFont->Qt().Shaped(text, FDC->Ratio()).Width;
 }
@@ -1053,8 +1057,10 @@ Integer TCanvas::TextHeight(std::string_view) const {
 void TCanvas::TextOut(Integer x, Integer y, std::string_view text) {
   ApplyBrush();
   TDeviceContext& dc = *FDC;
-  if (!dc.Image())
-    return;
+  if (!dc.Image()) {
+    const TRect reach = TextReach(text);
+    return dc.Missed(QRect(x + reach.Left, y + reach.Top, reach.Width(), reach.Height()));
+  }
   if (!TextRowVisible(y)) { // not even looked up
     dc.Done();
     return;
@@ -1159,7 +1165,7 @@ TPoint TCanvas::PenPos() const {
 void TCanvas::Polygon(std::span<const TPoint> points) {
   ApplyBrush();
   TDeviceContext& dc = *FDC;
-  if (!dc.Image() || points.empty())
+  if (points.empty())
     return;
   int left = points[0].X, top = points[0].Y, right = left, bottom = top;
   for (const TPoint& pt : points) {
@@ -1168,6 +1174,8 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
     right = std::max(right, pt.X);
     bottom = std::max(bottom, pt.Y);
   }
+  if (!dc.Image())
+    return dc.Missed(QRect(QPoint(left, top), QPoint(right, bottom)));
   if (dc.Touches(dc.ToDevice(QRect(QPoint(left, top), QPoint(right, bottom))))) {
     QVarLengthArray<QPoint, 8> poly;
     for (const TPoint& pt : points)
@@ -1189,12 +1197,14 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
 
 void TCanvas::FillRect(const TRect& rect) {
   TDeviceContext& dc = *FDC;
-  if (!dc.Image() || FBrush->Style() != bsSolid)
+  if (FBrush->Style() != bsSolid)
     return;
   // Between the edges whichever way round they are: a rectangle turned inside out
   // (a panel smaller than its bevels) fills the pixels between them all the same.
   const QRect r(std::min(rect.Left, rect.Right), std::min(rect.Top, rect.Bottom),
                 std::abs(rect.Width()), std::abs(rect.Height()));
+  if (!dc.Image())
+    return dc.Missed(r);
   if (dc.Touches(dc.ToDevice(r)))
     dc.FillPixels(r, ColorToQRgb(FBrush->Color()));
   dc.Done();

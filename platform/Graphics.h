@@ -228,6 +228,9 @@ public:
   // Called after each drawing call outside a batch, so the control can show a change
   // made outside painting.
   void SetOnDrawn(std::function<void()> handler);
+  // Called instead for a drawing call without a picture to draw on, with the logical
+  // rectangle it would have drawn in: the control paints that part again.
+  void SetOnMissed(std::function<void(const TRect&)> handler);
 
 private:
   void BrushChanged(TObject* sender);

@@ -413,17 +413,67 @@ bool TWindowBridge::event(QEvent* e) {
 
 TWindowBridge::TWindowBridge(TCustomControl* control) : FControl(control), FCustom(control) {}
 
-void TWindowBridge::paintEvent(QPaintEvent*) {
+std::optional<QImage> TWindowBridge::BackingView() {
+  QPoint offset;
+  QPaintDevice* device = redirected(&offset); // (where Qt's painters on this window draw)
+  if (!device || device->devType() != QInternal::Image)
+    return std::nullopt;
+  auto* store = static_cast<QImage*>(device);
+  // Opaque pixels of 32 bits are written whole, the same in both formats.
+  if (store->format() != QImage::Format_RGB32 &&
+      store->format() != QImage::Format_ARGB32_Premultiplied)
+    return std::nullopt;
+  // The window's origin in the store's device pixels, which must be whole ones; the
+  // window must lie inside the store.
+  const qreal ratio = store->devicePixelRatio();
+  const QPointF origin = QPointF(-offset) * ratio;
+  const QPoint at = origin.toPoint();
+  const QSize size = ratio == 1 ? this->size() : (QSizeF(this->size()) * ratio).toSize();
+  if (QPointF(at) != origin || size.isEmpty() || !store->rect().contains(QRect(at, size)))
+    return std::nullopt;
+  const qsizetype stride = store->bytesPerLine();
+  uchar* bits = store->bits() + qsizetype(at.y()) * stride + qsizetype(at.x()) * 4;
+  QImage view(bits, size.width(), size.height(), stride, store->format());
+  view.setDevicePixelRatio(ratio);
+  return view;
+}
+
+void TWindowBridge::paintEvent(QPaintEvent* e) {
   TCustomControl* custom = FCustom;
   if (!custom || custom->Dying())
     return;
+  ++TCustomControl::sWindowPaints;
+  const struct TDepth {
+    ~TDepth() { --TCustomControl::sWindowPaints; }
+  } depth;
+  // Straight into the backing store where it is an image holding the whole window;
+  // otherwise onto the control's picture, copied here.
+  if (std::optional<QImage> view = BackingView()) {
+    const TDispatchScope scope;
+    // A paint that the control's own Update asked for hands a failure back to it;
+    // one of Qt's reports it.
+    if (custom->FPaintFailure.has_value()) {
+      const TComponentTracker alive(custom);
+      try {
+        custom->PaintInto(*view, e->region());
+      } catch (...) {
+        if (alive)
+          *custom->FPaintFailure = std::current_exception();
+        else // (no one is left to hand it to)
+          Guarded([failure = std::current_exception()] { std::rethrow_exception(failure); });
+      }
+    } else {
+      Guarded([&] { custom->PaintInto(*view, e->region()); });
+    }
+    return;
+  }
   {
     const TDispatchScope scope;
-    Guarded([custom] { custom->Update(); });
+    Guarded([custom] { custom->UpdateImage(); });
   }
-  if (FControl) { // (Update may have freed the control: the window is then detached)
+  if (FControl) { // (the paint may have freed the control: the window is then detached)
     QPainter p(this);
-    p.drawImage(0, 0, custom->Image()); // (Qt clips it to the region it repaints)
+    p.drawImage(0, 0, custom->FImage); // (Qt clips it to the region it repaints)
   }
 }
 

@@ -6,14 +6,17 @@
 
 #include "Controls.h"
 
+#include <QImage>
 #include <QObject>
 #include <QWidget>
+
+#include <optional>
 
 namespace vcl {
 
 // The widget of a windowed control: its events go to the control's hooks (the
 // dispatcher in WindowBridge.cpp), the rest to QWidget; a paint event runs the
-// self-painting control's Update and shows its picture.
+// self-painting control's paint, straight into the backing store where it can.
 class TWindowBridge : public QWidget {
   // A meta-object of its own: qobject_cast finds the layer's windows among Qt's.
   Q_OBJECT
@@ -50,8 +53,17 @@ public:
 protected:
   bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
+  // Nothing: the control repaints what a focus change changes (QWidget repaints the
+  // whole window, which would show state that the control has not drawn yet).
+  void focusInEvent(QFocusEvent*) override {}
+  void focusOutEvent(QFocusEvent*) override {}
 
 private:
+  // The backing store's pixels under this window as an image of the window's own size,
+  // while Qt paints it into a raster image that holds the whole window at whole device
+  // pixels; nothing otherwise.
+  std::optional<QImage> BackingView();
+
   TWinControl* FControl;
   TCustomControl* FCustom = nullptr;
 };
