@@ -282,6 +282,7 @@ void TDayvane::SetFont(const TFont* value) {
 
 void TDayvane::FontChanged(TObject*) {
   Canvas()->Font()->Assign(*FDrawFont);
+  FGridTop = HeaderHeight();
   const TPoint size = FittingSize();
   SetBounds(Left(), Top(), size.X, size.Y);
   Repaint();

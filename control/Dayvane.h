@@ -225,6 +225,10 @@ protected:
   virtual vcl::Integer DayNamesBottom() const { return 0; }
   // The host's names or their width changed: sized again and repainted.
   void DayNamesChanged() { FontChanged(this); }
+  // The band over the grid that holds the arrows and the caption, measured when the
+  // control is sized (the grid starts at its foot): 16 pixels, room for the caption in
+  // the control's own fonts. A host whose caption reaches lower gives more.
+  virtual vcl::Integer HeaderHeight() const { return 16; }
 
 private:
   friend struct TDayvaneAccess; // tests look at the fields through it
@@ -489,7 +493,7 @@ private:
   void HintStep(vcl::Integer x, vcl::Integer y);
 
   vcl::Integer FGridLeft = 0;
-  vcl::Integer FGridTop = 16;
+  vcl::Integer FGridTop = 16; // HeaderHeight as last sized
   vcl::TDateTime FDate = 0;
   vcl::TDateTime FViewDate = 0;
   vcl::TDateTime FSavedDate = 0;

@@ -158,18 +158,21 @@ bool TDayvane::CellAt(Integer gridX, Integer y, int& col, int& row) const {
 // ---- The header ----
 
 // A triangle 5 pixels wide and 10 high with its tip outward, 5 pixels in from the
-// control's right edge or from the grid's left edge. The zone that takes presses and
-// hovering reaches from the row under the top edge to the caption's baseline; on the
+// control's right edge or from the grid's left edge; in a header taller than 16 pixels
+// it moves down by half the difference. The zone that takes presses and hovering
+// reaches from the row under the top edge to the header's last row but one; on the
 // left it starts a pixel right of the tip, on the right it reaches the edge.
 // Right to left the back arrow (-1) is on the right, pointing right.
 TDayvane::THeaderArrow TDayvane::Arrow(int side) const {
+  const Integer down = std::max(0, (FGridTop - 16) / 2), foot = FGridTop - 1;
   THeaderArrow arrow;
   if (side < 0) {
     const Integer off = HeaderOffset();
-    arrow = {{off + 6, 1, off + 15, 15}, {{off + 10, 1}, {off + 5, 6}, {off + 10, 11}}};
+    arrow = {{off + 6, 1, off + 15, foot},
+             {{off + 10, down + 1}, {off + 5, down + 6}, {off + 10, down + 11}}};
   } else {
     const Integer w = Width();
-    arrow = {{w - 14, 1, w, 15}, {{w - 10, 1}, {w - 10, 11}, {w - 5, 6}}};
+    arrow = {{w - 14, 1, w, foot}, {{w - 10, down + 1}, {w - 10, down + 11}, {w - 5, down + 6}}};
   }
   arrow.Zone = Placed(arrow.Zone);
   for (TPoint& p : arrow.Points)
@@ -178,12 +181,13 @@ TDayvane::THeaderArrow TDayvane::Arrow(int side) const {
 }
 
 // The caption's text as last drawn, both ends taken, from the row under the top
-// edge to its baseline; empty before the first paint.
+// edge to the header's last row but one, as the arrows' zones; empty before the
+// first paint.
 TRect TDayvane::CaptionZone() const {
   if (FCaptionRight <= FCaptionLeft)
     return {};
   const Integer off = HeaderOffset();
-  return Placed({off + FCaptionLeft, 1, off + FCaptionRight + 1, 15});
+  return Placed({off + FCaptionLeft, 1, off + FCaptionRight + 1, FGridTop - 1});
 }
 
 bool TDayvane::InArrowZone(int side, Integer x, Integer y) const {

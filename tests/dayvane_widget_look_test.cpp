@@ -338,6 +338,98 @@ TEST_F(LookTest, EveryColumnsNameIsDrawnWhole) {
   }
 }
 
+// The caption as the picture shows it, and as Qt's painter draws it alone where the
+// calendar puts it: over the day names' band the two agree, and all of its ink ends
+// above that band. Returns its lowest ink row.
+int ExpectCaptionAboveTheNames(const QImage& picture, TDayvane& control) {
+  TDayvaneAccess access{control};
+  const int namesTop = access.BandRect(1, 0).Top;
+  const QRgb back = ColorToQRgb(control.Color());
+  QImage caption(picture.size(), QImage::Format_RGB32);
+  caption.fill(back);
+  QPainter p(&caption);
+  p.setFont(control.Font()->ToQFont());
+  p.setRenderHint(QPainter::TextAntialiasing, false);
+  p.setPen(QColor::fromRgb(ColorToQRgb(control.TextColor())));
+  const TRect zone = access.CaptionZone();
+  p.drawStaticText(zone.Left, 0, QStaticText(QString::fromStdString(access.Caption())));
+  p.end();
+  const QRect above(zone.Left, 0, zone.Right - zone.Left, namesTop);
+  EXPECT_EQ(picture.copy(above), caption.copy(above));
+  QImage empty(caption.width(), 1, QImage::Format_RGB32);
+  empty.fill(back);
+  int lowest = -1;
+  for (int y = 0; y < caption.height(); ++y)
+    if (caption.copy(0, y, caption.width(), 1) != empty)
+      lowest = y;
+  EXPECT_LT(lowest, namesTop);
+  return lowest;
+}
+
+// The header grows with the font, as QCalendarWidget's navigation bar does: the
+// caption's ink ends above the day names' band for a large Latin font and for the
+// ideographs of a Japanese or Chinese month, whose ink reaches lower than a Latin
+// line. The grid under it takes presses where it is drawn, down to the last week,
+// and the arrows where they are drawn.
+TEST_F(LookTest, CaptionEndsAboveTheDayNames) {
+  const QLocale english(QLocale::English, QLocale::UnitedStates),
+      japanese(QLocale::Japanese, QLocale::Japan), chinese(QLocale::Chinese, QLocale::China);
+  const struct {
+    int pixels;
+    QLocale locale;
+  } rows[] = {{11, english},  {16, english}, {24, english}, {13, japanese}, {16, japanese},
+              {24, japanese}, {13, chinese}, {16, chinese}, {24, chinese}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.pixels << " px " << row.locale.name().toStdString());
+    QFont font("Arial");
+    font.setPixelSize(row.pixels);
+    font.setStyleStrategy(QFont::NoAntialias);
+    window->setFont(font);
+    window->setLocale(row.locale);
+    calendar->setCurrentPage(1999, 2);
+    EXPECT_GE(ExpectCaptionAboveTheNames(Shown(), Control()), row.pixels / 2);
+
+    // A press on a day picks it, in the first week and in the last.
+    TDayvaneAccess access{Control()};
+    for (const QDate date : {QDate(1999, 2, 1), QDate(1999, 2, 28)}) {
+      SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+      calendar->setSelectedDate(QDate(1999, 2, 11));
+      const dayvane::TGridCell cell = access.DateToCell(D(date.year(), date.month(), date.day()));
+      const TRect r = access.CellRect(cell.Col, cell.Row);
+      QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                        calendar->focusProxy()->mapTo(
+                            window.get(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2)));
+      EXPECT_EQ(calendar->selectedDate(), date);
+    }
+    // And one on the forward arrow's zone, low in the header, shows the next month.
+    const TRect next = access.ArrowZone(+1);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      calendar->focusProxy()->mapTo(
+                          window.get(), QPoint((next.Left + next.Right) / 2, next.Bottom - 2)));
+    EXPECT_EQ(calendar->monthShown(), 3);
+  }
+}
+
+// The program's own month names count as the locale's do: ideographs given to a
+// calendar in an English locale make room for themselves, with no change of font.
+TEST_F(LookTest, OwnMonthNamesMakeRoomInTheHeader) {
+  QFont font("Arial");
+  font.setPixelSize(16);
+  font.setStyleStrategy(QFont::NoAntialias);
+  window->setFont(font);
+  window->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  calendar->setCurrentPage(1999, 2);
+  const int latin = ExpectCaptionAboveTheNames(Shown(), Control());
+  const QSize before = calendar->sizeHint();
+
+  QStringList names;
+  for (int month = 1; month <= 12; ++month)
+    names << QString::number(month) + QString::fromUtf8("\u6708");
+  calendar->setMonthNames(names);
+  EXPECT_GT(ExpectCaptionAboveTheNames(Shown(), Control()), latin);
+  EXPECT_GT(calendar->sizeHint().height(), before.height());
+}
+
 } // namespace dayvane_widget_look_test
 
 namespace dayvane_widget_look_test {

@@ -126,13 +126,14 @@ public:
   template <class Step> void Run(Step&& step);
 
   void Repaint() override;
-  // The widget's column names changed.
-  void ColumnNamesChanged() { DayNamesChanged(); }
+  // The widget's column or month names changed: sized again.
+  void NamesChanged() { DayNamesChanged(); }
 
 protected:
   std::string DayColumnName(int day) const override;
   Integer DayNamesWidth() const override;
   Integer DayNamesBottom() const override;
+  Integer HeaderHeight() const override;
   void BoundsChanged() override;
   void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
   void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
@@ -453,15 +454,15 @@ struct DayvaneWidget::Private {
               return locale.standaloneDayName(day, QLocale::ShortFormat);
             });
         },
-        [&](TDayvane& c) { // (the table's repaint may have freed the widget: c tells)
-          if (days)
-            static_cast<THostedDayvane&>(c).ColumnNamesChanged();
-        },
         [&](TDayvane& c) {
           if (months) // (the caption follows)
             SetMonthNames(c, [&locale](int month) {
               return locale.standaloneMonthName(month, QLocale::ShortFormat);
             });
+        },
+        [&](TDayvane& c) { // (the tables' repaints may have freed the widget: c tells)
+          if (days || months)
+            static_cast<THostedDayvane&>(c).NamesChanged();
         });
   }
   template <class Name> static void SetDayNames(TDayvane& c, Name name) {
@@ -606,6 +607,20 @@ Integer THostedDayvane::DayNamesBottom() const {
     lowest = std::max(lowest, Canvas()->TextReach(text).Bottom);
   }
   return lowest;
+}
+
+// As QCalendarWidget's navigation bar, the header grows with the font: the caption's
+// ink, for every month's name and any year, ends above the day names' band (which
+// starts 2 pixels above the grid), a row clear of it. TextReach keeps a row of margin
+// below the ink.
+Integer THostedDayvane::HeaderHeight() const {
+  Integer lowest = 0;
+  for (int month = 1; month <= 12; ++month) {
+    std::string text = NameofMonths()->MonthName(month);
+    text += " 0123456789";
+    lowest = std::max(lowest, Canvas()->TextReach(text).Bottom);
+  }
+  return std::max(TDayvane::HeaderHeight(), lowest + 2);
 }
 
 // The widget's accessible name, when the program gave one, names the table.
@@ -1111,7 +1126,7 @@ void DayvaneWidget::setDayNames(const QStringList& names) {
       [&names](TDayvane& c) {
         Private::SetDayNames(c, [&names](int day) { return names[day - 1]; });
       },
-      [](TDayvane& c) { static_cast<THostedDayvane&>(c).ColumnNamesChanged(); });
+      [](TDayvane& c) { static_cast<THostedDayvane&>(c).NamesChanged(); });
 }
 
 QStringList DayvaneWidget::monthNames() const {
@@ -1125,10 +1140,12 @@ void DayvaneWidget::setMonthNames(const QStringList& names) {
   if (names.size() != 12)
     return;
   d->ownMonthNames = true;
-  // (The caption follows the new names; the dates stay.)
-  d->Change([&names](TDayvane& c) {
-    Private::SetMonthNames(c, [&names](int month) { return names[month - 1]; });
-  });
+  // (The caption follows the new names, and the header their height; the dates stay.)
+  d->Change(
+      [&names](TDayvane& c) {
+        Private::SetMonthNames(c, [&names](int month) { return names[month - 1]; });
+      },
+      [](TDayvane& c) { static_cast<THostedDayvane&>(c).NamesChanged(); });
 }
 
 // ---- What the program says about dates ----
