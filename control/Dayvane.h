@@ -266,6 +266,8 @@ private:
   vcl::TDateTime IntoRange(vcl::TDateTime date) const;
   // Whether any day of a month (of a year, for month 0) lies in the range.
   bool MonthInRange(int month, int year) const;
+  // What a screen reader is told of month 1..12 in the month view.
+  vcl::TAccessibleCell AccessibleMonthCell(int month) const;
   // A new range, checked; the selection moves into it.
   [[nodiscard]] bool SetRange(vcl::TDateTime minDate, vcl::TDateTime maxDate);
   [[nodiscard]] bool SetDate(vcl::Word day, vcl::Word month, vcl::Word year);

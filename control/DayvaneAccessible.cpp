@@ -92,21 +92,26 @@ TAccessibleGrid TDayvane::AccessibleGrid() const {
 // owner's hint while date hints are on (or as an event date, drawn bold), and as
 // unavailable outside the date range; whether it belongs to a neighbouring month. A
 // month: its name and the selected date's year.
+// A month of the month view: its name with the year on screen, unavailable outside the
+// date range.
+TAccessibleCell TDayvane::AccessibleMonthCell(int month) const {
+  TAccessibleCell cell;
+  Word year, unused, day;
+  DecodeDate(FViewDate, year, unused, day);
+  cell.Name = FormatDateTime("mmmm yyyy", EncodeDate(year, Word(month), 1));
+  cell.Bounds = MonthRect(month);
+  cell.Disabled = !MonthInRange(month, year);
+  if (cell.Disabled)
+    cell.Description = UnavailableText;
+  return cell;
+}
+
 TAccessibleCell TDayvane::AccessibleCell(int row, int column) {
+  if (!FDayMode)
+    return AccessibleMonthCell(row * 4 + column + 1);
   TAccessibleCell cell;
   Word shownYear, shownMonth, unused;
   DecodeDate(FViewDate, shownYear, shownMonth, unused);
-  if (!FDayMode) {
-    const int month = row * 4 + column + 1;
-    Word year, m, d;
-    DecodeDate(FViewDate, year, m, d); // the year on screen
-    cell.Name = FormatDateTime("mmmm yyyy", EncodeDate(year, Word(month), 1));
-    cell.Bounds = MonthRect(month);
-    cell.Disabled = !MonthInRange(month, year);
-    if (cell.Disabled)
-      cell.Description = UnavailableText;
-    return cell;
-  }
   const dayvane::TMonthGrid grid(shownMonth, shownYear, FStartDay);
   cell.Bounds = CellRect(column + 1, row + 1);
   cell.Outside = grid.Cell(column + 1, row + 1).Kind != dayvane::TCellKind::ShownMonth;
