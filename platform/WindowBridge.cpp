@@ -406,7 +406,9 @@ TWindowBridge::TDispatchScope::~TDispatchScope() {
 }
 
 bool TWindowBridge::event(QEvent* e) {
-  if (FControl && TDispatch(*FControl, *this, this).Run(*e))
+  // A paint is none of the dispatcher's: paintEvent guards it and sets up its colours,
+  // and nothing a screen reader follows changes in it.
+  if (e->type() != QEvent::Paint && FControl && TDispatch(*FControl, *this, this).Run(*e))
     return true;
   return QWidget::event(e);
 }
