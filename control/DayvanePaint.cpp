@@ -140,8 +140,11 @@ void TDayvane::DrawDayView(Word year, Word month, TDayPaint paint) {
   DrawDayNames();
   MeasureDayNumbers();
   paint.Clip = canvas.ClipRect();
-  paint.Reach = CellReach(0, 0, false);
-  paint.TodayReach = CellReach(0, 0, true);
+  // Taken from cell (0, 0) and kept relative to its number's point, so that a cell's
+  // reach is its own point away.
+  const TPoint origin = CellPoint(0, 0);
+  paint.Reach = CellReach(0, 0, false).Offset(-origin.X, -origin.Y);
+  paint.TodayReach = CellReach(0, 0, true).Offset(-origin.X, -origin.Y);
   const dayvane::TMonthGrid grid(month, year, FStartDay);
   // Column by column, as the owner's event sees the cells.
   const TComponentTracker alive(this);
@@ -232,14 +235,13 @@ bool TDayvane::DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row,
     return false;
   // The owner is asked about every cell; only the cells the paint reaches are drawn.
   // Each one sets the style, colours and background mode it draws with.
-  // (Cell (col, row) is cell (0, 0) moved by whole cells.)
-  const TPoint at = CellPoint(col, row), origin = CellPoint(0, 0);
-  const TRect reach = (hasDate && date == paint.TodayDate ? paint.TodayReach : paint.Reach)
-                          .Offset(at.X - origin.X, at.Y - origin.Y);
+  // (A cell's reach is the same from its number's point as any other's.)
+  const TPoint p = CellPoint(col, row);
+  const TRect reach =
+      (hasDate && date == paint.TodayDate ? paint.TodayReach : paint.Reach).Offset(p.X, p.Y);
   if (!reach.Meets(paint.Clip) || !canvas.RectVisible(reach))
     return true;
   const dayvane::TCellDay cell = grid.Cell(col, row);
-  const TPoint p = CellPoint(col, row);
   canvas.Font()->SetStyle(isEvent ? TFontStyles{fsBold} : TFontStyles{});
   const std::string text = IntToStr(cell.Day);
   const bool disabled = hasDate && !allowed; // (never the selected day)

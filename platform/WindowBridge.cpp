@@ -406,23 +406,25 @@ TWindowBridge::TDispatchScope::~TDispatchScope() {
 }
 
 bool TWindowBridge::event(QEvent* e) {
-  if (FControl && TDispatch(*FControl, *this, this).Run(*e))
+  // A paint is none of the dispatcher's: paintEvent guards it and sets up its colours,
+  // and nothing a screen reader follows changes in it.
+  if (e->type() != QEvent::Paint && FControl && TDispatch(*FControl, *this, this).Run(*e))
     return true;
   return QWidget::event(e);
 }
 
 TWindowBridge::TWindowBridge(TCustomControl* control) : FControl(control), FCustom(control) {}
 
-std::optional<QImage> TWindowBridge::BackingView() {
+QImage* TWindowBridge::BackingView() {
   QPoint offset;
   QPaintDevice* device = redirected(&offset); // (where Qt's painters on this window draw)
   if (!device || device->devType() != QInternal::Image)
-    return std::nullopt;
+    return nullptr;
   auto* store = static_cast<QImage*>(device);
   // Opaque pixels of 32 bits are written whole, the same in both formats.
   if (store->format() != QImage::Format_RGB32 &&
       store->format() != QImage::Format_ARGB32_Premultiplied)
-    return std::nullopt;
+    return nullptr;
   // The window's origin in the store's device pixels, which must be whole ones; the
   // window must lie inside the store.
   const qreal ratio = store->devicePixelRatio();
@@ -430,12 +432,20 @@ std::optional<QImage> TWindowBridge::BackingView() {
   const QPoint at = origin.toPoint();
   const QSize size = ratio == 1 ? this->size() : (QSizeF(this->size()) * ratio).toSize();
   if (QPointF(at) != origin || size.isEmpty() || !store->rect().contains(QRect(at, size)))
-    return std::nullopt;
+    return nullptr;
   const qsizetype stride = store->bytesPerLine();
   uchar* bits = store->bits() + qsizetype(at.y()) * stride + qsizetype(at.x()) * 4;
-  QImage view(bits, size.width(), size.height(), stride, store->format());
-  view.setDevicePixelRatio(ratio);
-  return view;
+  // (A view whose pixels were copied away from the store shows it by its address.)
+  if (FView.constBits() != bits || FView.size() != size || FView.bytesPerLine() != stride ||
+      FView.format() != store->format() || FView.devicePixelRatio() != ratio) {
+    // A paint under way may be drawing on the view (this one comes from an event loop
+    // that its owner runs): the view stays, and this paint takes the other way.
+    if (FCustom && FCustom->Painting())
+      return nullptr;
+    FView = QImage(bits, size.width(), size.height(), stride, store->format());
+    FView.setDevicePixelRatio(ratio);
+  }
+  return &FView;
 }
 
 void TWindowBridge::paintEvent(QPaintEvent* e) {
@@ -448,7 +458,7 @@ void TWindowBridge::paintEvent(QPaintEvent* e) {
   } depth;
   // Straight into the backing store where it is an image holding the whole window;
   // otherwise onto the control's picture, copied here.
-  if (std::optional<QImage> view = BackingView()) {
+  if (QImage* view = BackingView()) {
     const TDispatchScope scope;
     // A paint that the control's own Update asked for hands a failure back to it;
     // one of Qt's reports it.

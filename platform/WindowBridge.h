@@ -61,11 +61,13 @@ protected:
 private:
   // The backing store's pixels under this window as an image of the window's own size,
   // while Qt paints it into a raster image that holds the whole window at whole device
-  // pixels; nothing otherwise.
-  std::optional<QImage> BackingView();
+  // pixels; null otherwise. The view is kept from one paint to the next while the
+  // store's pixels stay where they were.
+  QImage* BackingView();
 
   TWinControl* FControl;
   TCustomControl* FCustom = nullptr;
+  QImage FView; // (does not own its pixels: the store does)
 };
 
 // Watches a standard Qt widget (an edit box, a button) for its control.

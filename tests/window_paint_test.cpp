@@ -47,11 +47,11 @@ protected:
     const QSize size = (QSizeF(w()->size()) * ratio).toSize();
     return store.copy(QRect(at, size)).convertToFormat(QImage::Format_RGB32);
   }
-  // A whole paint of the calendar as it is now.
+  // A whole paint of the calendar as it is now, made apart from the store (the
+  // calendar's Image would read it back from the store).
   QImage Whole() {
-    QImage whole = dv->Image().convertToFormat(QImage::Format_RGB32);
-    whole.setDevicePixelRatio(1); // (as Shown's)
-    Settle(); // (the picture made for the asking goes at the window's next paint)
+    QImage whole = w()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    whole.setDevicePixelRatio(Window()->devicePixelRatio()); // (as Shown's)
     return whole;
   }
 
@@ -92,6 +92,11 @@ TEST_F(WindowPaint, TheWindowShowsAWholePaintAfterEachChange) {
       {"back to the days", [&] { dv->SetDayMode(true); }},
       {"week numbers: a wider calendar", [&] { dv->SetShowWeeks(true); }},
       {"another colour for the text", [&] { dv->SetTextColor(clNavy); }},
+      // The store's pixels under the calendar move: the paint must follow them.
+      {"a larger window", [&] { Window()->resize(Window()->size() + QSize(40, 30)); }},
+      {"moved within its window", [&] { dv->SetLeft(dv->Left() + 7); }},
+      {"a click there on the 10th", [&] { ClickAt(CellOf(D(1999, 3, 10))); }},
+      {"a click back on the 1st", [&] { ClickAt(CellOf(D(1999, 3, 1))); }},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.what);
