@@ -366,8 +366,8 @@ private:
     bool Focused = false;
     vcl::Word TodayDay = 0; // 0 when today is not in the shown month
     vcl::TDateTime TodayDate = std::numeric_limits<double>::quiet_NaN(); // (none then)
-    // The bounds of what the paint may change, and where cell (0, 0) can reach, as
-    // another day and as today: the cells are that cell moved by whole cells.
+    // The bounds of what the paint may change, and where a cell can reach from its
+    // number's point, as another day and as today.
     vcl::TRect Clip;
     vcl::TRect Reach;
     vcl::TRect TodayReach;
