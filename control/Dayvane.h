@@ -387,6 +387,9 @@ private:
   // A day cell in the range and multiple modes: the band, the boxes, the cursor.
   void DrawSelectingCell(const dayvane::TCellDay& cell, std::optional<vcl::TDateTime> date,
                          bool disabled, int col, int row, const TDayPaint& paint);
+  // A day cell in the single mode: its number at p, framed when it is today.
+  void DrawDayNumber(const dayvane::TCellDay& cell, vcl::TDateTime date, bool disabled, int col,
+                     int row, vcl::TPoint p, const TDayPaint& paint);
   void DrawWeekNumbers(vcl::Word year, vcl::Word month);
   // The week number drawn left of a row (1..6) of the month's grid.
   std::string WeekNumberText(vcl::Word year, vcl::Word month, int row) const;

@@ -243,18 +243,28 @@ bool TDayvane::DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row,
     return true;
   const dayvane::TCellDay cell = grid.Cell(col, row);
   canvas.Font()->SetStyle(isEvent ? TFontStyles{fsBold} : TFontStyles{});
-  const std::string text = IntToStr(cell.Day);
   const bool disabled = hasDate && !allowed; // (never the selected day)
   if (Selecting()) {
     DrawSelectingCell(cell, hasDate ? std::optional(date) : std::nullopt, disabled, col, row,
                       paint);
     return true;
   }
+  DrawDayNumber(cell, date, disabled, col, row, p, paint);
+  return true;
+}
+
+// A day's number at p, outside the selection modes: another month's in its colour; the
+// shown month's in the box of the selected day, or in its weekday's colour, and today
+// framed.
+void TDayvane::DrawDayNumber(const dayvane::TCellDay& cell, TDateTime date, bool disabled, int col,
+                             int row, TPoint p, const TDayPaint& paint) {
+  TCanvas& canvas = *Canvas();
+  const std::string text = IntToStr(cell.Day);
   if (cell.Kind != dayvane::TCellKind::ShownMonth) {
     canvas.Font()->SetColor(disabled ? FDisabledColor : FShades.OtherMonth.value_or(FInversColor));
     SetBkMode(canvas.Handle(), TRANSPARENT);
     canvas.TextOut(p.X, p.Y, text);
-    return true;
+    return;
   }
   const TRect frame = CellRect(col, row);
   if (cell.Day == paint.SelectedDay) {
@@ -277,7 +287,6 @@ bool TDayvane::DrawDayCell(const dayvane::TMonthGrid& grid, int col, int row,
   }
   if (cell.Day == paint.TodayDay)
     DrawToday(frame);
-  return true;
 }
 
 // The range's band fills its days' cells, neighbouring months' days too, with a frame
