@@ -52,11 +52,7 @@ protected:
     Make();
   }
   void Make() {
-    dv = std::make_unique<TDayvane>(nullptr);
-    TFont font;
-    font.SetName("Arial");
-    font.SetHeight(-11);
-    dv->SetFont(&font);
+    dv = ArialCalendar();
     dv->HandleNeeded();
     a().SetDate(11, 2, 1999);
   }

@@ -23,11 +23,7 @@ class MirrorTest : public DayvaneTest {
 protected:
   void SetUp() override {
     DayvaneTest::SetUp();
-    dv = std::make_unique<TDayvane>(nullptr);
-    TFont font;
-    font.SetName("Arial");
-    font.SetHeight(-11);
-    dv->SetFont(&font);
+    dv = ArialCalendar();
     dv->HandleNeeded();
     a().SetDate(11, 2, 1999);
   }

@@ -25,11 +25,7 @@ class PaintTest : public DayvaneTest {
 protected:
   void SetUp() override {
     DayvaneTest::SetUp();
-    dv = std::make_unique<TDayvane>(nullptr);
-    TFont font;
-    font.SetName("Arial");
-    font.SetHeight(-11);
-    dv->SetFont(&font);
+    dv = ArialCalendar();
     const char* days[] = {"ma", "di", "wo", "do", "vr", "za", "zo"};
     for (int i = 1; i <= 7; ++i)
       dv->NameofDays()->SetName(i, days[i - 1]);

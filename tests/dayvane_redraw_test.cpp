@@ -22,11 +22,7 @@ protected:
   // A calendar on 11 February 1999 in Arial, Monday first, with week numbers, the
   // 1st and the 15th marked, painted; `change` then applied to it.
   std::unique_ptr<TDayvane> Make(const std::function<void(TDayvane&)>& change = {}) {
-    auto dv = std::make_unique<TDayvane>(nullptr);
-    TFont font;
-    font.SetName("Arial");
-    font.SetHeight(-11);
-    dv->SetFont(&font);
+    auto dv = ArialCalendar();
     dv->SetStartDay(1);
     dv->SetShowWeeks(true);
     dv->SetOnGetDateHint(TGetDateEvent(&marks, &TMarks::Mark));

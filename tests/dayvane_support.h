@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +90,16 @@ inline void ResetHintDisplay() {
   vcl::Application()->CancelHint();
   vcl::Application()->SetOnShowHint(nullptr);
   vcl::Application()->SetHintPause(500);
+}
+
+// A calendar in Arial 11 pixels, the demo's font, without a window yet.
+inline std::unique_ptr<TDayvane> ArialCalendar() {
+  auto calendar = std::make_unique<TDayvane>(nullptr);
+  vcl::TFont font;
+  font.SetName("Arial");
+  font.SetHeight(-11);
+  calendar->SetFont(&font);
+  return calendar;
 }
 
 // A date as a serial number, for readable tables.
