@@ -1,8 +1,7 @@
-# Read by ctest (the tests folder's TEST_INCLUDE_FILES) in the sanitizer build: one test
-# a suite of the test program PROGRAM (`Calendar` runs Calendar.*), each in the
-# environment its suite needs, as gtest_discover_tests gives each test in the normal
-# build. The suites whose tests each take long run test by test (`WidgetTest.Name`), so
-# that they still run side by side. Set PROGRAM before including this.
+# Read by ctest (the tests folder's TEST_INCLUDE_FILES): one test a suite of the test
+# program PROGRAM (`Calendar` runs Calendar.*), each in the environment its suite needs.
+# The suites whose tests each take long, or each end Qt's application object, run test
+# by test (`WidgetTest.Name`). Set PROGRAM before including this.
 set(one_by_one RandomInputTest WidgetTest AppTeardown TeardownTest)
 if(NOT EXISTS "${PROGRAM}")
   add_test(dayvane_tests_NOT_BUILT "${PROGRAM}")
