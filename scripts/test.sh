@@ -128,6 +128,8 @@ asan_log=$(mktemp "${TMPDIR:-/tmp}/dayvane-test-asan.XXXXXX")
 (
   renice -n 5 -p "$BASHPID" >/dev/null # what this starts inherits it
   SUITE_ENV=("${SANITIZER_ENV[@]}")
+  # One test per core: each sanitized process beside another costs more processor time.
+  jobs=$(nproc)
   run_suite build-asan 0 "$DAYVANE_ROOT/build-asan" "${SANITIZER_BUILD[@]}" -DDAYVANE_WERROR=ON
 ) >"$asan_log" 2>&1 &
 asan_pid=$!

@@ -30,8 +30,11 @@ set(flags "-Wall -Wextra")
 if(WERROR)
   string(APPEND flags " -Werror")
 endif()
+# A Release build's examples are compiled without optimising: what is tried is the
+# package, and -O3 would add a fifth to this test's processor time.
 run("configuring the example" ${CMAKE_COMMAND} -S ${here}/consumer -B ${build} -G ${GENERATOR}
-    -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+    -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG
+    -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
     -DCMAKE_CXX_COMPILER_LAUNCHER=${CXX_LAUNCHER} -DCMAKE_CXX_FLAGS=${flags}
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
 # find_package took the installed package, not this source or build tree.
