@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs the dependencies, then builds the project and runs the whole test suite
-# in two builds:
-#   build/       normal build (Release, -O3; GCC)
-#   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer build (Debug; clang)
+# Installs the dependencies, then builds the project and runs every test, in two builds:
+#   build/       normal build (Release, -O3; GCC): the libraries, the demo and the
+#                Designer plugin; the demo under Xvfb (its pictures, its hint timing),
+#                Orca's reading of it, the plugin's tests
+#   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer build (Debug; clang):
+#                everything; the test program's tests, the reading of the demo through
+#                the accessibility bus, the plugin's tests
+# CI (.ci/run) runs the rest in the other build too: the test program and the demo
+# tests, and the package test in both.
 # The sanitizer build and its tests run in the background from the start, at a lower
 # priority; its output follows the normal build's. In each build the demo is built
 # first, and the end-to-end tests that drive it (tests/e2e: X servers, hint timers,
@@ -42,16 +47,18 @@ run_ctest() {
     -j"$jobs" --timeout 300 --no-tests=error "$@" 2>&1 | tee -- "$log"
 }
 
-# run_suite NAME NICENESS DIR BUILD_TYPE [CMAKE_ARGS...]
+# run_suite NAME NICENESS DIR TARGETS LEFT_OUT BUILD_TYPE [CMAKE_ARGS...]
 # Configures DIR and builds the demo, then runs the end-to-end tests on it (tests/e2e)
-# in the background while it builds the rest and runs the other tests, the rest
+# in the background while it builds the rest of TARGETS (a space-separated list, or
+# "all") and runs the other tests but those with a label LEFT_OUT matches, the rest
 # NICENESS lower in priority. SUITE_ENV's VAR=value settings are added to the
 # environment of each build and test. Leaves out the tests labelled "ci" (.ci/run runs
 # those). Writes the outcome, the passed and the failed count to DIR/test-sh.result.
 run_suite() {
   local name=$1 niceness=$2 dir=$3 status=0 t0=$SECONDS log summary last_log
-  local result_outcome= result_passed=0 result_failed=0
-  shift 3
+  local targets left_out=$5 result_outcome= result_passed=0 result_failed=0
+  read -ra targets <<<"$4"
+  shift 5
   mkdir -p -- "$dir"
   rm -f -- "$dir/test-sh.result" "$dir/ctest-output.log" "$dir/e2e-output.log"
   echo
@@ -66,12 +73,12 @@ run_suite() {
     # (The end-to-end tests keep this shell's priority: they time the demo's hints.)
     run_ctest 0 "$dir/tests/e2e" "$dir/e2e-output.log" --label-exclude '^ci$' >/dev/null &
     e2e_pid=$!
-    if ! env "${SUITE_ENV[@]}" nice -n "$niceness" cmake --build "$dir"; then
+    if ! env "${SUITE_ENV[@]}" nice -n "$niceness" cmake --build "$dir" --target "${targets[@]}"; then
       result_outcome="build failed"
     else
       echo
       echo "================ [$(elapsed)] $name: tests ================"
-      run_ctest "$niceness" "$dir" "$dir/ctest-output.log" --label-exclude '^(ci|e2e)$' ||
+      run_ctest "$niceness" "$dir" "$dir/ctest-output.log" --label-exclude "$left_out" ||
         status=$?
     fi
     wait "$e2e_pid" || status=1
@@ -130,7 +137,8 @@ asan_log=$(mktemp "${TMPDIR:-/tmp}/dayvane-test-asan.XXXXXX")
   SUITE_ENV=("${SANITIZER_ENV[@]}")
   # One test per core: each sanitized process beside another costs more processor time.
   jobs=$(nproc)
-  run_suite build-asan 0 "$DAYVANE_ROOT/build-asan" "${SANITIZER_BUILD[@]}" -DDAYVANE_WERROR=ON
+  run_suite build-asan 0 "$DAYVANE_ROOT/build-asan" all '^(ci|e2e)$' "${SANITIZER_BUILD[@]}" \
+    -DDAYVANE_WERROR=ON
 ) >"$asan_log" 2>&1 &
 asan_pid=$!
 # An interrupted run stops the background ones too (they ignore Ctrl+C, as background
@@ -149,9 +157,12 @@ echo "test.sh: until then, the sanitizer build's output goes to $asan_log"
 
 failed=0
 SUITE_ENV=()
-# The demo and the end-to-end tests at this shell's priority, the rest at the sanitizer
-# build's.
-run_suite build 5 "$DAYVANE_ROOT/build" "${NORMAL_BUILD[@]}" -DDAYVANE_WERROR=ON || failed=1
+# The normal build makes the libraries, the demo and the Designer plugin, and runs the
+# tests but the test program's (label "unit"): those run under the sanitizers, and in
+# both builds in CI. The demo and the end-to-end tests at this shell's priority, the
+# rest at the sanitizer build's.
+run_suite build 5 "$DAYVANE_ROOT/build" designer_plugin_test '^(ci|e2e|unit)$' "${NORMAL_BUILD[@]}" \
+  -DDAYVANE_WERROR=ON || failed=1
 wait "$asan_pid" || failed=1
 asan_pid=
 cat -- "$asan_log"

@@ -9,11 +9,13 @@
 #    beside them (`RandomInputTest.TheRangeHoldsUnderRandomInput`);
 #  - the rest run in SHARDS processes (`Shard1of3`), GoogleTest's sharding dealing the
 #    tests out to them in turn.
-# A failing test is named in its process's output. Set PROGRAM before including this.
+# A failing test is named in its process's output. Each of these tests has the label
+# "unit". Set PROGRAM before including this.
 set(SHARDS 3)
 set(long_tests "^(RandomInputTest\\.|WidgetTest\\.DeletedFromEachSignal|WidgetTest\\.DeletedInTheAllowedDate)")
 if(NOT EXISTS "${PROGRAM}")
   add_test(dayvane_tests_NOT_BUILT "${PROGRAM}")
+  set_tests_properties(dayvane_tests_NOT_BUILT PROPERTIES LABELS unit)
   return()
 endif()
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests OUTPUT_VARIABLE listing
@@ -26,7 +28,7 @@ endif()
 # picks, in ENVIRONMENT (VAR=value;...); ctest starts the costlier ones first.
 function(add_program_test name filter environment cost)
   add_test("${name}" "${PROGRAM}" "--gtest_filter=${filter}")
-  set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${environment}" COST ${cost})
+  set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${environment}" COST ${cost} LABELS unit)
 endfunction()
 
 # The long tests, and the AppTeardown tests, by their full names.
