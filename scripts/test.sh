@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs the dependencies, then builds the project and runs every test, in two builds:
-#   build/       normal build (Release, -O3; GCC): the libraries, the demo and the
-#                Designer plugin; the demo under Xvfb (its pictures, its hint timing),
-#                Orca's reading of it, the plugin's tests
+#   build/       normal build (Release, -O3; GCC): the demo and the libraries it uses;
+#                the demo under Xvfb (its pictures, its hint timing), Orca's reading
+#                of it, the check of the includes
 #   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer build (Debug; clang):
-#                everything; the test program's tests, the reading of the demo through
-#                the accessibility bus, the plugin's tests
-# CI (.ci/run) runs the rest in the other build too: the test program and the demo
-# tests, and the package test in both.
+#                everything; the test programs' tests (the calendar's, the Designer
+#                plugin's), the reading of the demo through the accessibility bus
+# CI (.ci/run) builds everything in both, and runs these tests in the other build too,
+# and the package test in both.
 # The sanitizer build and its tests run in the background from the start, at a lower
 # priority; its output follows the normal build's. In each build the demo is built
 # first, and the end-to-end tests that drive it (tests/e2e: X servers, hint timers,
@@ -157,11 +157,11 @@ echo "test.sh: until then, the sanitizer build's output goes to $asan_log"
 
 failed=0
 SUITE_ENV=()
-# The normal build makes the libraries, the demo and the Designer plugin, and runs the
-# tests but the test program's (label "unit"): those run under the sanitizers, and in
-# both builds in CI. The demo and the end-to-end tests at this shell's priority, the
-# rest at the sanitizer build's.
-run_suite build 5 "$DAYVANE_ROOT/build" designer_plugin_test '^(ci|e2e|unit)$' "${NORMAL_BUILD[@]}" \
+# The normal build makes what the end-to-end tests drive, the demo, and runs them, and
+# the tests that need no program; the test programs' tests (label "unit") run under the
+# sanitizers, and in both builds in CI. (Its lower priority would be the sanitizer
+# build's.)
+run_suite build 5 "$DAYVANE_ROOT/build" dayvanedemo '^(ci|e2e|unit)$' "${NORMAL_BUILD[@]}" \
   -DDAYVANE_WERROR=ON || failed=1
 wait "$asan_pid" || failed=1
 asan_pid=
