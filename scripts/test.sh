@@ -127,9 +127,9 @@ run_suite() {
 }
 
 echo "test.sh: builds and tests build/ (Release), and meanwhile build-asan/ (sanitizers), whose"
-echo "test.sh: output follows. The first run takes about 4 minutes on a quiet 2-core machine,"
-echo "test.sh: later ones about 2, mostly the tests. Ninja's lines show [done/total seconds"
-echo "test.sh: since the build began]."
+echo "test.sh: output follows. The first run takes about 2 1/2 minutes on a quiet 2-core"
+echo "test.sh: machine, later ones about 1 1/2, mostly the end-to-end tests. Ninja's lines show"
+echo "test.sh: [done/total seconds since the build began]."
 # (The log is kept outside build-asan/, which configure_build may start afresh.)
 asan_log=$(mktemp "${TMPDIR:-/tmp}/dayvane-test-asan.XXXXXX")
 (
