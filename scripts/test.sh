@@ -159,8 +159,8 @@ failed=0
 SUITE_ENV=()
 # The normal build makes what the end-to-end tests drive, the demo, and runs them, and
 # the tests that need no program; the test programs' tests (label "unit") run under the
-# sanitizers, and in both builds in CI. (Its lower priority would be the sanitizer
-# build's.)
+# sanitizers, and in both builds in CI. The demo and the end-to-end tests keep this
+# shell's priority; the rest gets the sanitizer build's.
 run_suite build 5 "$DAYVANE_ROOT/build" dayvanedemo '^(ci|e2e|unit)$' "${NORMAL_BUILD[@]}" \
   -DDAYVANE_WERROR=ON || failed=1
 wait "$asan_pid" || failed=1
