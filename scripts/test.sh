@@ -56,7 +56,7 @@ run_ctest() {
 # those). Writes the outcome, the passed and the failed count to DIR/test-sh.result.
 run_suite() {
   local name=$1 niceness=$2 dir=$3 status=0 t0=$SECONDS log summary last_log
-  local targets left_out=$5 result_outcome= result_passed=0 result_failed=0
+  local targets left_out=$5 result_outcome='' result_passed=0 result_failed=0
   read -ra targets <<<"$4"
   shift 5
   mkdir -p -- "$dir"
@@ -145,12 +145,18 @@ asan_pid=$!
 # commands of a script do): the sanitizer build and the end-to-end tests, with what they
 # started.
 e2e_pid=
+# shellcheck disable=SC2317 # called from the trap below
 stop_tree() {
   local child
   for child in $(pgrep -P "$1"); do stop_tree "$child"; done
   kill -TERM "$1" 2>/dev/null || true
 }
-trap 'for pid in $asan_pid $e2e_pid; do stop_tree "$pid"; done' EXIT
+# shellcheck disable=SC2317 # called from the trap below
+stop_background() {
+  local pid
+  for pid in $asan_pid $e2e_pid; do stop_tree "$pid"; done
+}
+trap stop_background EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 echo "test.sh: until then, the sanitizer build's output goes to $asan_log"
